@@ -1,0 +1,44 @@
+# Helpers shared by the folders' CMakeLists.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Targets the replay matrix and the fuzz run build in their reduced builds.
+add_custom_target(replay_checks)
+add_custom_target(fuzz_all)
+
+# vorkat_test(NAME sources... LIBS libs...): one GoogleTest executable, registered with CTest.
+# Tests find the source tree, the build tree and the ready game folder through these definitions.
+function(vorkat_test name)
+  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VORKAT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VORKAT_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    VORKAT_GAME_DIR="${PROJECT_BINARY_DIR}/game")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+endfunction()
+
+# vorkat_program(NAME sources... LIBS libs...): a program of the system, built into the ready game folder.
+function(vorkat_program name)
+  cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${P_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/game)
+endfunction()
+
+# vorkat_fuzz(NAME sources... LIBS libs...): a libFuzzer target, only in a clang build with VORKAT_FUZZ.
+function(vorkat_fuzz name)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  if(VORKAT_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name} ${F_UNPARSED_ARGUMENTS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz-bin)
+    add_dependencies(fuzz_all ${name})
+  endif()
+endfunction()

@@ -1,0 +1,124 @@
+// Platform: the only code that touches the host. Display, mouse, keyboard, timer, speaker,
+// host files and memory figures, implemented once per backend (sdl, headless).
+// Nothing above this layer includes SDL or POSIX headers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and options.
+// Init takes the platform options off the front of the command line (--headless SCRIPT,
+// --shots DIR, --tone-log FILE, --clock HH:MM:SS, --heap BYTES, --scale N, --fullscreen,
+// --mouse-speed N, --volume N, --help, --version) and returns the program's own parameters.
+// Bad options or a bad script: message on standard error, exit code 2. No display for the sdl
+// backend: a one-line message, exit code 1. --help and --version print and exit 0.
+std::vector<std::string> Init(int argc, char** argv, const char* ProgramName);
+void Shutdown();  // closes the window and audio; called by Rtl::Halt and at normal exit
+bool Headless();
+std::int32_t HeapSize();  // nominal heap in bytes (--heap, default 16 MiB)
+
+// ---------------------------------------------------------------------------------------------
+// Display. One 256-entry DAC of 6-bit components serves both modes: in the 256-colour mode a
+// pixel shows DAC[pixel]; in the 16-colour mode a pixel of colour c shows DAC[EGANum[c]]
+// with EGANum = {0,1,2,3,4,5,20,7,56,57,58,59,60,61,62,63}. A component above 63 shows its low
+// 6 bits; 6-bit c becomes 8-bit Round(c * 255 / 63).
+enum class Mode : std::uint8_t { Text = 3, Col256 = 0x13, Planar16 = 0x12 };
+void SetMode(Mode M);
+Mode GetMode();
+void SetDac(std::uint8_t Index, std::uint8_t R, std::uint8_t G, std::uint8_t B);
+void GetDac(std::uint8_t Index, std::uint8_t& R, std::uint8_t& G, std::uint8_t& B);
+// 256-colour mode: copy a 320x200 frame of 64000 bytes to the display.
+void PresentFrame(const std::uint8_t* Frame64000);
+// 16-colour mode: copy rows FirstRow..FirstRow+Rows-1 of the four bit planes (each 38400 bytes,
+// 80 bytes a row, bit 7 the leftmost pixel) to the display.
+void PresentPlanes(const std::uint8_t* const Planes[4], int FirstRow = 0, int Rows = 480);
+// The picture the display shows now, as 8-bit indices into the DAC (16-colour mode: EGANum of
+// the colour), Width x Height (320x200 or 640x480). Used by screenshots and tests.
+void Snapshot(std::vector<std::uint8_t>& Pixels, int& Width, int& Height);
+
+// ---------------------------------------------------------------------------------------------
+// Input. PumpEvents is one input poll: it takes the host's events (window, keys, mouse) and
+// feeds the key buffer, the scan-code hook and the mouse state. Headless, every 64 polls made
+// without a tick wait advance the virtual clock by one tick.
+void PumpEvents();
+
+// Mouse in the units' coordinates, clamped to the range set by SetMouseRange.
+void GetMouse(std::int16_t& X, std::int16_t& Y, bool& Left, bool& Right);
+void SetMousePos(std::int16_t X, std::int16_t Y);
+void SetMouseRange(std::int16_t X1, std::int16_t Y1, std::int16_t X2, std::int16_t Y2);  // ordered
+// Relative mouse (a race): grabbed, relative motion times --mouse-speed, accumulated per poll.
+// Off: absolute position through the letterbox onto 640x480 (menus, editors, dialogs).
+void SetRelativeMouse(bool On);
+
+// BIOS-like key buffer: a typed key is one byte (its CP866 character), or 0 then its extended code.
+bool KeyPressed();
+std::uint8_t ReadKey();  // 0 when the buffer is empty
+// Raw scan codes (set 1, E0h prefix for grey keys, break = make | 80h), as the keyboard interrupt
+// sees them. The hook is called from PumpEvents and from the tick wait; nullptr removes it.
+using ScanCodeHook = void (*)(std::uint8_t Code);
+void SetScanCodeHook(ScanCodeHook Hook);
+
+// ---------------------------------------------------------------------------------------------
+// Timer. BIOS ticks since midnight at 1193180/65536 per second.
+std::int32_t Ticks();
+// Blocks until Ticks() differs from T (the sdl backend sleeps and keeps the window alive;
+// headless advances the virtual clock by one tick and plays the script).
+void WaitTickChange(std::int32_t T);
+// Time of day.
+void GetTime(std::uint16_t& Hour, std::uint16_t& Minute, std::uint16_t& Second, std::uint16_t& Sec100);
+void GetDate(std::uint16_t& Year, std::uint16_t& Month, std::uint16_t& Day, std::uint16_t& DayOfWeek);
+
+// ---------------------------------------------------------------------------------------------
+// Speaker.
+void Sound(std::uint16_t Hz);
+void NoSound();
+
+// ---------------------------------------------------------------------------------------------
+// Host files under DOS names: "\" or "/" separate, "C:" is the host's root folder, relative
+// names start at the current folder, each component is matched case-insensitively in its
+// folder (an existing entry is used as it is spelled on disk; a new one takes the given case).
+// Every call returns a DOS error code: 0 success, 2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 6 invalid handle, 18 no more files, 29 write fault,
+// 30 read fault. Names are CP866 bytes.
+enum class OpenMode : std::uint8_t { Read, Write, ReadWrite };
+int HostPath(std::string_view DosName, std::string& Host);  // the mapped host path (UTF-8)
+int FileOpen(std::string_view DosName, OpenMode M, int& Handle);
+int FileCreate(std::string_view DosName, int& Handle);  // create or truncate, read and write
+int FileRead(int Handle, void* Buf, std::uint32_t Count, std::uint32_t& Got);
+int FileWrite(int Handle, const void* Buf, std::uint32_t Count, std::uint32_t& Put);
+int FileSeek(int Handle, std::uint32_t Pos);
+int FileTell(int Handle, std::uint32_t& Pos);
+int FileSize(int Handle, std::uint32_t& Size);
+int FileTruncate(int Handle);  // at the current position
+int FileClose(int Handle);
+int FileErase(std::string_view DosName);
+int FileRename(std::string_view OldDosName, std::string_view NewDosName);
+int DirMake(std::string_view DosName);
+int DirRemove(std::string_view DosName);
+int DirChange(std::string_view DosName);
+int DirCurrent(std::string& DosPath);  // "C:\A\B" (CP866)
+
+struct DirEntry {
+  std::string Name;     // CP866, as spelled on disk
+  std::uint8_t Attr;    // DOS attribute bits (10h folder, 02h hidden for dot-names, 01h read-only)
+  std::uint32_t Time;   // packed DOS date and time
+  std::uint32_t Size;
+  bool Link;            // a symbolic link on the host
+};
+// Every entry of a folder (including "." and ".."), in the host's order. Entries whose host
+// name has no CP866 form are left out.
+int DirList(std::string_view DosFolder, std::vector<DirEntry>& Entries);
+bool DriveExists(char Letter);
+std::string ProgramPath();  // the running program as a DOS path, "C:\...\VORKAT" style (CP866)
+
+// ---------------------------------------------------------------------------------------------
+// Console (after the screen has closed) and exit.
+void ConsoleLine(std::string_view Utf8Line, bool ToStderr = false);
+[[noreturn]] void Exit(int Code);
+
+}  // namespace Platform

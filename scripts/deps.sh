@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs (as root), or prints the one apt-get line to run.
+# Usage: scripts/deps.sh [play|test]
+set -euo pipefail
+what=${1:-test}
+pkgs="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev console-setup-linux minetest-data"
+if [ "$what" = test ]; then
+  pkgs="$pkgs clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev xvfb xauth xdotool"
+fi
+missing=""
+for p in $pkgs; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends $missing
+else
+  echo "Missing Debian packages. Run:"
+  echo "  sudo apt-get install -y$missing"
+  exit 1
+fi

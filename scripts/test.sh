@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite:
+#   Release and sanitizer (ASan+UBSan) builds of everything, every test;
+#   the recorded-run replays also in a Debug build, a clang build and on the non-FMA glibc path;
+#   each fuzz target briefly (clang, libFuzzer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-5}
+status=0
+
+configure() { cmake -S . -B "$1" -G Ninja "${@:2}" >/dev/null; }
+run_ctest() { ctest --test-dir "$1" -j"$jobs" --output-on-failure --no-tests=error "${@:2}" || status=1; }
+
+echo "== Release build"
+configure build/release -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release -j"$jobs"
+run_ctest build/release
+
+echo "== Sanitizer build"
+configure build/sanitize -DCMAKE_BUILD_TYPE=Sanitize
+cmake --build build/sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/sanitize -LE window
+
+if grep -q 'add_dependencies(replay_checks' -r --include=CMakeLists.txt . 2>/dev/null; then
+  echo "== Replays: non-FMA glibc path (Release)"
+  GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA run_ctest build/release -L replay
+  echo "== Replays: Debug build"
+  configure build/debug -DCMAKE_BUILD_TYPE=Debug
+  cmake --build build/debug -j"$jobs" --target replay_checks
+  run_ctest build/debug -L replay
+fi
+
+echo "== clang build: replays and fuzz targets"
+configure build/clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVORKAT_FUZZ=ON
+cmake --build build/clang -j"$jobs" --target replay_checks fuzz_all
+if grep -q 'add_dependencies(replay_checks' -r --include=CMakeLists.txt . 2>/dev/null; then
+  run_ctest build/clang -L replay
+fi
+for f in build/clang/fuzz-bin/*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  corpus=build/clang/fuzz-corpus/$name
+  mkdir -p "$corpus"
+  seeds=fuzz/seeds/$name
+  echo "fuzz $name (${fuzz_seconds}s)"
+  if ! "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) >build/clang/fuzz-$name.log 2>&1; then
+    tail -30 build/clang/fuzz-$name.log; status=1
+  fi
+done
+
+if [ $status = 0 ]; then echo "All test runs passed."; else echo "Some test runs failed."; fi
+exit $status
