@@ -21,6 +21,11 @@ std::vector<std::string> Init(int argc, char** argv, const char* ProgramName);
 void Shutdown();  // closes the window and audio; called by Rtl::Halt and at normal exit
 bool Headless();
 std::int32_t HeapSize();  // nominal heap in bytes (--heap, default 16 MiB)
+void SetHeapSize(std::int32_t Bytes);
+// Tests: start the headless backend with a script given as text (same format as --headless).
+// With StopAtEnd false an exhausted script only lets virtual time pass instead of ending the
+// program with exit code 3. Calling it again starts afresh (clock, input, display, tone log).
+void InitHeadless(std::string_view ScriptText = "", bool StopAtEnd = false);
 
 // ---------------------------------------------------------------------------------------------
 // Display. One 256-entry DAC of 6-bit components serves both modes: in the 256-colour mode a

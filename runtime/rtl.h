@@ -294,6 +294,11 @@ Longint MemAvail();  // nominal size minus live blocks
 Longint MaxAvail();  // largest block that can be had (the same figure here)
 
 // ---------------------------------------------------------------------------------------------
+// Which program's copy of a unit runs: where the programs' copies of a unit differ, the unit has
+// one setting of this type, set by the program at start-up (tests set each in turn).
+enum class TProgram : Byte { Game, Editor, BlurTool, Converter };
+
+// ---------------------------------------------------------------------------------------------
 // Program start, parameters, console and exit.
 // Startup runs the platform's start-up (it removes the platform options from the command line)
 // and keeps the program's own parameters. Call once at the top of main.

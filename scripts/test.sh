@@ -43,9 +43,8 @@ for f in build/clang/fuzz-bin/*; do
   name=$(basename "$f")
   corpus=build/clang/fuzz-corpus/$name
   mkdir -p "$corpus"
-  seeds=fuzz/seeds/$name
   echo "fuzz $name (${fuzz_seconds}s)"
-  if ! "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) >build/clang/fuzz-$name.log 2>&1; then
+  if ! "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" >build/clang/fuzz-$name.log 2>&1; then
     tail -30 build/clang/fuzz-$name.log; status=1
   fi
 done
