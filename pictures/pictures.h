@@ -38,6 +38,9 @@ extern Rtl::TProgram Copy;
 // Start values of the unit's state (Copy := Game).
 void UnitInit();
 
+// An empty picture record on the heap (X = Y = 0, no pixels, all Items1 nil, Valid false):
+// the first step of LoadPicture, and the empty pictures a program starts with. FreePicture releases it.
+PPicture NewPicture();
 // Allocates a new picture into Picture (the old pointer is not released) and fills it from a
 // BMP ("BM") or texture ("TX") file, translating its colours to the current ColGraph::Palette.
 // Result = Picture->Valid. On failure the record (and Items, if allocated) belong to the caller.
