@@ -1,0 +1,213 @@
+// Models: the track map of the game and of the track editor. The map records, the four files
+// a map is stored in (map file, model library "D3D", objects "RCM", textures "RCT"), loading,
+// saving and comparing whole maps, and the load-time marks of arches.
+#pragma once
+
+#include <cstddef>
+
+#include "runtime/rtl.h"
+
+namespace Pictures {
+struct TPicture;
+}
+
+namespace Models {
+
+using Rtl::Boolean;
+using Rtl::Byte;
+using Rtl::Integer;
+using Rtl::Longint;
+using Rtl::Shortint;
+using Rtl::Word;
+
+// ---------------------------------------------------------------------------------------------
+// Which program's copy of the unit runs (Game or Editor); set by the program at start-up.
+// The editor's copy records whether a map file carries run records (IsRec) and has NewMap;
+// the game's copy has SeekMap and MakeArcs.
+extern Rtl::TProgram Copy;
+
+constexpr Integer MaxLines = 5120;
+constexpr Integer MaxObjects = 4096;
+constexpr int MaxModels = 16;
+constexpr int MaxModelLines = 64;
+constexpr int MaxTextures = 16;
+constexpr Integer MaxCoord = 9999;
+
+// Kind byte of a line: bits 0-1 the base kind (the only part stored), bits 2-3 the free ends of
+// an arch (set by MakeArcs), bit 7 the far-line mark of the collision test.
+constexpr Byte kFlat = 0;
+constexpr Byte kWall = 1;
+constexpr Byte kHWall = 2;
+constexpr Byte kArc = 3;
+constexpr Byte kEnd1 = 4;
+constexpr Byte kEnd2 = 8;
+constexpr Byte kEnd12 = 12;
+constexpr Byte kArc1 = 7;
+constexpr Byte kArc2 = 11;
+constexpr Byte kArc12 = 15;
+constexpr Byte kFar = 128;
+
+struct TLine {
+  Integer X1 = 0, Y1 = 0;
+  Integer X2 = 0, Y2 = 0;
+  Byte Kind = 0;
+  Byte Texture = 0;
+  Byte CountX = 0;
+  Byte CountY = 0;
+};
+static_assert(sizeof(TLine) == 12);
+
+struct TRectangle {
+  Integer X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+struct TStart {
+  Integer X = 0, Y = 0;
+  double Angle = 0;  // radians
+};
+
+// The line table. In memory the fields keep their natural alignment; allocate it with
+// sizeof(TMap). The system's own figure for it is MapTableBytes.
+struct TMap {
+  Integer Count = 0;
+  TLine Lines[MaxLines];
+  TRectangle Finish;
+  TStart Start;
+  Byte R[3] = {}, G[3] = {}, B[3] = {};  // 0 floor, 1 borders and frames, 2 arches
+};
+
+struct TOneObject {
+  Byte Index = 0;
+  Integer X = 0, Y = 0;
+  double Angle = 0;
+};
+
+struct TObjects {
+  Integer Count = 0;
+  TOneObject Points[MaxObjects];
+};
+
+// One segment of a model: high nibble the first end, low nibble the second end of each axis.
+struct T3DPoint {
+  Byte X = 0, Y = 0, Z = 0;
+};
+
+struct T3DModel {
+  Rtl::String15 Name;
+  Byte Count = 0;
+  T3DPoint Lines[MaxModelLines];
+};
+
+struct TModels {
+  Byte Count = 0;
+  T3DModel Models[MaxModels];
+};
+
+// Declared for an area index of the lines; nothing builds or reads one.
+struct TZone {
+  Integer X = 0, Y = 0, Number = 0, Priority = 0;
+};
+struct TZoneMap {
+  Integer Count = 0;
+  TZone Zones[1000];
+};
+
+// The sizes of the three tables as the system allocates them (packed records).
+constexpr Longint MapTableBytes = 61471;
+constexpr Longint ModelTableBytes = 3345;
+constexpr Longint ObjectTableBytes = 53250;
+
+enum TShowMode : Byte { sm1km = 0, sm10km = 1, smAll = 2 };
+enum TGridMode : Byte { gmSmall = 0, gmAverage = 1, gmBig = 2, gmNone = 3 };
+enum TAction : Byte { aLine = 0, aStart = 1, aFinish = 2, aObject = 3, aNone = 4 };
+
+struct TBigMap {
+  TZoneMap* DataZ = nullptr;  // no table
+  Boolean ZoneMap = false;    // always false
+  TMap* DataL = nullptr;
+  Integer MinRed = 0;
+  Integer ShX = 0, ShY = 0;   // map coordinates at the top-left of the plan view
+  Byte Scale = 0;             // plan-view pixels per metre
+  Integer ShXMap = 0, ShYMap = 0;
+  double ScaleMap = 0;
+  Boolean Snap = false;
+  Integer Diff = 0;           // plan-view size in pixels
+  TShowMode Tab = sm1km;
+  TGridMode Grid = gmSmall;
+  TAction Action = aLine;
+  Integer SqrMinDist = 0;
+  Integer SelectedLine = 0;
+  Pictures::TPicture* TxrLibrary[MaxTextures] = {};
+  Rtl::String12 TxrNames[MaxTextures];  // file names without folder; empty = empty slot
+  TModels* DataM = nullptr;
+  Shortint ShiftX = 0, ShiftY = 0, ShiftZ = 0;
+  double Rotation = 0;
+  Shortint Level = 0;
+  Shortint ActiveModel = 0;
+  Integer Cx = 0, Cy = 0, Sx = 0, Sy = 0;
+  Byte He = 0;      // wall height, 4..40
+  Byte DefTex = 0;  // default texture of new lines, 0..15
+  Byte DefY = 0;    // default vertical repetitions, 1..99
+  TObjects* DataO = nullptr;
+  // The editor's drag marks (unused by the game's copy).
+  Byte SnapLine[1280] = {};
+  Byte SnapStartFin = 0;
+  Byte SnapObj[512] = {};
+  Boolean Valid = false;
+  Boolean IsRec = false;  // the map file carries run records behind the map data
+};
+
+extern TBigMap Map;
+
+// The file being read or written, the bytes read so far and its length.
+extern Rtl::File F;
+extern Longint FPos;
+extern Longint FSize;
+
+// ---------------------------------------------------------------------------------------------
+// Start values of the unit's state (Copy is left as set). The tables stay allocated, emptied.
+void UnitInit();
+// The three tables behind DataL, DataM, DataO: allocated once (in this order), freed in the same order.
+void AllocMap();
+void FreeMap();
+
+// Where the map's landscape colours go: palette entries 1..3 of the 16-colour screen
+// (the screen's SetRGB); tests may replace it.
+extern void (*SetLandscapeRGB)(Byte Number, Byte R, Byte G, Byte B);
+// The one question SaveMap asks ("the map carries run records; saving drops them; save?").
+// True = yes. Set to the message box of the controls toolkit by default.
+extern Boolean (*AskDropRecords)();
+
+// ---------------------------------------------------------------------------------------------
+// Map-file sections.
+void ByteRead(Byte& B);  // next byte of F, counted in FPos; 0 at or past FSize
+void StandRead();        // the map-file section at the current position of F into Map
+void StandWrite(Rtl::File& F);  // the map-file section of Map to F at its current position
+Boolean ReadMod(const Rtl::String& FileName);  // model library into Map.DataM
+void SeekMap();   // game: F at 0 on a map file; moves F behind the map data (FPos untouched)
+void MakeArcs();  // game: marks the free ends of arches
+
+// Companion name: the file name up to and including its first "." (nothing if there is none),
+// followed by Ext ("D3D", "RCM", "RCT").
+Rtl::String CompanionName(const Rtl::String& FileName, std::string_view Ext);
+
+// The line order of SaveMap: base-kind rank (walls, high walls, flat lines, arches), then the low
+// bytes of X1, Y1, X2, Y2, then Texture, CountX, CountY. Negative, 0 or positive.
+int CompareLines(const TLine& A, const TLine& B);
+
+// ---------------------------------------------------------------------------------------------
+// Whole maps (the file functions of the editor's document dialogs).
+Boolean OpenMap(Rtl::String& FileName);
+Boolean SaveMap(Rtl::String& FileName);
+Boolean EqualMap(Rtl::String& FileName);
+Boolean NewMap(Rtl::String& FileName);
+// The default new map in Map (no palette, no view state): what NewMap makes and what EqualMap
+// compares an empty file name against.
+void SetDefaultMap();
+
+// ---------------------------------------------------------------------------------------------
+// Plan view origin, kept inside the map.
+void SetShX(Integer X);
+void SetShY(Integer Y);
+
+}  // namespace Models
