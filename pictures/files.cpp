@@ -1,0 +1,389 @@
+// Reading BMP pictures and texture files, writing BMP pictures.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "graphics/colgraph.h"
+#include "pictures/internal.h"
+#include "pictures/pictures.h"
+
+namespace Pictures {
+
+// ---------------------------------------------------------------------------------------------
+// Little-endian fields of an open byte file. A short read leaves the missing bytes 0.
+
+void ReadBytes(Rtl::File& F, Byte* Buf, Longint Count) {
+  std::memset(Buf, 0, static_cast<std::size_t>(Count));
+  while (Count > 0) {
+    Word Part = Count > 32768 ? 32768 : static_cast<Word>(Count);
+    Word Got = 0;
+    Rtl::BlockRead(F, Buf, Part, &Got);
+    Rtl::IOResult();
+    if (Got == 0) return;
+    Buf += Got;
+    Count -= Got;
+  }
+}
+
+Word ReadWord(Rtl::File& F) {
+  Byte B[2];
+  ReadBytes(F, B, 2);
+  return static_cast<Word>(B[0] | (B[1] << 8));
+}
+
+Longint ReadLong(Rtl::File& F) {
+  Byte B[4];
+  ReadBytes(F, B, 4);
+  return static_cast<Longint>(static_cast<std::uint32_t>(B[0]) | (static_cast<std::uint32_t>(B[1]) << 8) |
+                              (static_cast<std::uint32_t>(B[2]) << 16) |
+                              (static_cast<std::uint32_t>(B[3]) << 24));
+}
+
+void WriteByte(Rtl::File& F, Byte B) { Rtl::BlockWrite(F, &B, 1); }
+
+void WriteLong(Rtl::File& F, Longint L) {
+  Byte B[4];
+  PutLong(B, L);
+  Rtl::BlockWrite(F, B, 4);
+}
+
+void Empty(Rtl::File& F, Longint Count) {
+  static const Byte Zero[256] = {};
+  while (Count > 0) {
+    Word Part = Count > 256 ? 256 : static_cast<Word>(Count);
+    Rtl::BlockWrite(F, Zero, Part);
+    Count -= Part;
+  }
+}
+
+void PutLong(Byte* P, Longint L) {
+  std::uint32_t V = static_cast<std::uint32_t>(L);
+  P[0] = static_cast<Byte>(V);
+  P[1] = static_cast<Byte>(V >> 8);
+  P[2] = static_cast<Byte>(V >> 16);
+  P[3] = static_cast<Byte>(V >> 24);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The 54 header bytes of a BMP or texture file, as the readers look at them.
+
+namespace {
+
+struct THeader {
+  Byte Sig[2];
+  Longint FileSize;
+  Longint Offset;
+  Longint HeaderSize;
+  Longint X, Y;
+  Word Planes, Bits;
+};
+
+Longint GetLong(const Byte* P) {
+  return static_cast<Longint>(static_cast<std::uint32_t>(P[0]) | (static_cast<std::uint32_t>(P[1]) << 8) |
+                              (static_cast<std::uint32_t>(P[2]) << 16) |
+                              (static_cast<std::uint32_t>(P[3]) << 24));
+}
+Word GetWord(const Byte* P) { return static_cast<Word>(P[0] | (P[1] << 8)); }
+
+void ReadHeader(Rtl::File& F, THeader& H) {
+  Byte B[54];
+  ReadBytes(F, B, 54);
+  H.Sig[0] = B[0];
+  H.Sig[1] = B[1];
+  H.FileSize = GetLong(B + 2);
+  H.Offset = GetLong(B + 10);
+  H.HeaderSize = GetLong(B + 14);
+  H.X = GetLong(B + 18);
+  H.Y = GetLong(B + 22);
+  H.Planes = GetWord(B + 26);
+  H.Bits = GetWord(B + 28);
+}
+
+Boolean SigIs(const THeader& H, const char* S) { return H.Sig[0] == Byte(S[0]) && H.Sig[1] == Byte(S[1]); }
+
+// Opens a byte file for reading; false when the name is empty or the file cannot be opened.
+Boolean OpenRead(Rtl::File& F, const Rtl::String& FileName) {
+  if (FileName.Length() == 0) return false;
+  Rtl::Assign(F, FileName.View());
+  Rtl::IOResult();
+  Rtl::Reset(F, 1);
+  return Rtl::IOResult() == 0;
+}
+
+Longint LengthOf(Rtl::File& F) {
+  Longint Size = Rtl::FileSize(F);
+  Rtl::IOResult();
+  return Size;
+}
+
+void CloseFile(Rtl::File& F) {
+  Rtl::Close(F);
+  Rtl::IOResult();
+}
+
+// floor(log2 V), 0 for V <= 1.
+Byte Ord(Longint V) {
+  Byte O = 0;
+  while ((V >> O) > 1) ++O;
+  return O;
+}
+
+Boolean PowerOfTwo(Longint V) { return V > 0 && (Longint(1) << Ord(V)) == V; }
+
+// Builds the translation from the file's palette to the nearest entry of ColGraph::Palette,
+// ties to the lowest index. The blur tool compares with the unrounded 8-bit values.
+void Translation(const Byte* FilePal, Byte Table[256]) {
+  if (Copy == Rtl::TProgram::BlurTool) {
+    double Pal[256][3];
+    for (int j = 0; j < 256; ++j) {
+      Pal[j][0] = ColGraph::Palette[j].B * 255.0 / 63;
+      Pal[j][1] = ColGraph::Palette[j].G * 255.0 / 63;
+      Pal[j][2] = ColGraph::Palette[j].R * 255.0 / 63;
+    }
+    for (int i = 0; i < 256; ++i) {
+      const Byte* E = FilePal + i * 4;
+      double Best = 0;
+      int BestJ = 0;
+      for (int j = 0; j < 256; ++j) {
+        double Sum = std::fabs(E[0] - Pal[j][0]) + std::fabs(E[1] - Pal[j][1]) + std::fabs(E[2] - Pal[j][2]);
+        if (j == 0 || Sum < Best) {
+          Best = Sum;
+          BestJ = j;
+        }
+      }
+      Table[i] = static_cast<Byte>(BestJ);
+    }
+    return;
+  }
+  int Pal[256][3];
+  for (int j = 0; j < 256; ++j) {
+    Pal[j][0] = Rtl::Round(ColGraph::Palette[j].B * 255.0 / 63);
+    Pal[j][1] = Rtl::Round(ColGraph::Palette[j].G * 255.0 / 63);
+    Pal[j][2] = Rtl::Round(ColGraph::Palette[j].R * 255.0 / 63);
+  }
+  for (int i = 0; i < 256; ++i) {
+    const Byte* E = FilePal + i * 4;
+    int Best = 0, BestJ = 0;
+    for (int j = 0; j < 256; ++j) {
+      int Sum = std::abs(E[0] - Pal[j][0]) + std::abs(E[1] - Pal[j][1]) + std::abs(E[2] - Pal[j][2]);
+      if (j == 0 || Sum < Best) {
+        Best = Sum;
+        BestJ = j;
+      }
+    }
+    Table[i] = static_cast<Byte>(BestJ);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Name of a picture from its file name: after the last "\", up to the first "." after it.
+// The blur tool keeps the extension and cuts the name to 12 characters.
+Rtl::String NameOf(const Rtl::String& FileName) {
+  std::string_view S = FileName.View();
+  std::size_t Slash = S.rfind('\\');
+  if (Slash != std::string_view::npos) S.remove_prefix(Slash + 1);
+  if (Copy == Rtl::TProgram::BlurTool) return Rtl::String(S.substr(0, 12));
+  std::size_t Dot = S.find('.');
+  if (Dot != std::string_view::npos) S = S.substr(0, Dot);
+  return Rtl::String(S);
+}
+
+Boolean LoadPicture(PPicture& Picture, const Rtl::String& FileName) {
+  const Boolean Blur = Copy == Rtl::TProgram::BlurTool;
+  Picture = NewPicture();
+  TPicture& P = *Picture;
+  Rtl::File F;
+  if (!OpenRead(F, FileName)) return false;
+
+  THeader H;
+  ReadHeader(F, H);
+  const Longint Limit = Blur ? MaxPixelsBlur : MaxPixels;
+  // Widths and heights below 0 are not pictures (their product could pass the limit).
+  if (!(SigIs(H, "BM") || SigIs(H, "TX")) || H.FileSize != LengthOf(F) || (!Blur && H.HeaderSize != 40) ||
+      H.X < 0 || H.Y < 0 || H.X > 32767 || H.Y > 32767 || H.X * H.Y > Limit ||
+      (Blur && Rtl::MaxAvail() < H.X * H.Y)) {
+    CloseFile(F);
+    return false;
+  }
+  P.X = H.X;
+  P.Y = H.Y;
+  P.OrdX = Ord(P.X);
+  P.OrdY = Ord(P.Y);
+  const Longint N = P.X * P.Y;
+  if (N > 0) P.Items = static_cast<PArray>(Rtl::GetMem(N));
+  P.Items1[0] = P.Items;
+  if (H.Planes != 1 || H.Bits != 8) {
+    CloseFile(F);
+    return false;
+  }
+
+  Byte FilePal[1024];
+  Rtl::Seek(F, 54);
+  Rtl::IOResult();
+  ReadBytes(F, FilePal, 1024);
+  Byte Table[256];
+  Translation(FilePal, Table);
+
+  // Rows bottom first, each padded to a multiple of 4 bytes. Rows past the end of the file read as 0.
+  const Longint Size = LengthOf(F);
+  const Longint RowLen = (P.X + 3) & ~Longint(3);
+  std::vector<Byte> Row(static_cast<std::size_t>(RowLen) + 1);
+  Boolean InFile = H.Offset >= 0 && H.Offset <= Size;
+  if (InFile) {
+    Rtl::Seek(F, H.Offset);
+    Rtl::IOResult();
+  }
+  for (Longint k = 0; k < P.Y; ++k) {
+    if (InFile)
+      ReadBytes(F, Row.data(), RowLen);
+    else
+      std::memset(Row.data(), 0, Row.size());
+    const Longint r = P.Y - 1 - k;
+    for (Longint x = 0; x < P.X; ++x) P.Items[x * P.Y + r] = Table[Row[x]];
+  }
+
+  P.Name = NameOf(FileName);
+  CloseFile(F);
+  P.Valid = true;
+  return true;
+}
+
+Boolean IsTexture(const Rtl::String& FileName, Longint& X, Longint& Y) {
+  Rtl::File F;
+  if (!OpenRead(F, FileName)) return false;
+  THeader H;
+  ReadHeader(F, H);
+  X = H.X;
+  Y = H.Y;
+  Boolean Ok = SigIs(H, "TX") && H.FileSize == LengthOf(F) && H.HeaderSize == 40 && X <= 32767 && Y <= 32767 &&
+               PowerOfTwo(X) && PowerOfTwo(Y) && X * Y <= MaxPixels && H.Planes == 1 && H.Bits == 8;
+  CloseFile(F);
+  return Ok;
+}
+
+Boolean IsPicture(const Rtl::String& FileName) {
+  Rtl::File F;
+  if (!OpenRead(F, FileName)) return false;
+  THeader H;
+  ReadHeader(F, H);
+  // The product is formed wide: two large sides must not wrap round into a small one.
+  Boolean Ok = SigIs(H, "BM") && H.FileSize == LengthOf(F) &&
+               static_cast<std::int64_t>(H.X) * H.Y < 65536 && H.Planes == 1 && H.Bits == 8;
+  CloseFile(F);
+  return Ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing.
+
+Boolean SavePicture(PPicture Picture, const Rtl::String& FileName) {
+  if (FileName.Length() == 0 || Picture == nullptr) return false;
+  const TPicture& P = *Picture;
+  const Longint X = P.X > 0 ? P.X : 0, Y = P.Y > 0 ? P.Y : 0;
+  const Longint RowLen = (X + 3) & ~Longint(3);
+
+  // Header and palette.
+  Byte Head[1078] = {};
+  Head[0] = 'B';
+  Head[1] = 'M';
+  PutLong(Head + 2, RowLen * Y + 1078);
+  PutLong(Head + 6, 0);
+  PutLong(Head + 10, 1078);
+  PutLong(Head + 14, 40);
+  PutLong(Head + 18, X);
+  PutLong(Head + 22, Y);
+  Head[26] = 1;
+  Head[28] = 8;
+  PutLong(Head + 30, 0);
+  PutLong(Head + 34, RowLen * Y);
+  PutLong(Head + 38, 3780);
+  PutLong(Head + 42, 3780);
+  PutLong(Head + 46, 0);
+  PutLong(Head + 50, 0);
+  for (int i = 0; i < 256; ++i) {
+    const int r = i & 7, g = (i >> 3) & 7, b = i >> 6;
+    Byte* E = Head + 54 + i * 4;
+    E[0] = static_cast<Byte>(Rtl::Round(b / 3.0 * 255));
+    E[1] = static_cast<Byte>(Rtl::Round(g / 7.0 * 255));
+    E[2] = static_cast<Byte>(Rtl::Round(r / 7.0 * 255));
+    E[3] = 0;
+  }
+
+  TSafeFile S;
+  if (!SafeCreate(S, FileName)) return false;
+  SafeWrite(S, Head, sizeof Head);
+  std::vector<Byte> Row(static_cast<std::size_t>(RowLen), 0);
+  for (Longint r = Y - 1; r >= 0; --r) {
+    for (Longint x = 0; x < X; ++x) Row[x] = P.Items ? P.Items[x * Y + r] : 0;
+    SafeWrite(S, Row.data(), RowLen);
+  }
+  return SafeFinish(S);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A file written under a temporary name in its folder and renamed over the real name when
+// complete, so a failed write never leaves a damaged file behind.
+
+Rtl::String TempNameOf(const Rtl::String& FileName) {
+  std::string S(FileName.View());
+  std::size_t Slash = S.find_last_of("\\/:");
+  std::size_t Start = Slash == std::string::npos ? 0 : Slash + 1;
+  std::size_t Dot = S.find('.', Start);
+  std::string Base = S.substr(0, Dot == std::string::npos ? S.size() : Dot);
+  std::string Ext = ".$$$";
+  std::string_view Own = Dot == std::string::npos ? std::string_view() : std::string_view(S).substr(Dot);
+  if (Own == ".$$$") Ext = ".$$~";
+  return Rtl::String(Base + Ext);
+}
+
+Boolean SafeCreate(TSafeFile& S, const Rtl::String& FileName) {
+  S.Name = FileName;
+  S.Temp = TempNameOf(FileName);
+  S.Failed = false;
+  Rtl::Assign(S.F, S.Temp.View());
+  Rtl::IOResult();
+  Rtl::Rewrite(S.F, 1);
+  return Rtl::IOResult() == 0;
+}
+
+void SafeWrite(TSafeFile& S, const Byte* Buf, Longint Count) {
+  while (Count > 0 && !S.Failed) {
+    Word Part = Count > 32768 ? 32768 : static_cast<Word>(Count);
+    Word Put = 0;
+    Rtl::BlockWrite(S.F, Buf, Part, &Put);
+    if (Rtl::IOResult() != 0 || Put != Part) S.Failed = true;
+    Buf += Part;
+    Count -= Part;
+  }
+}
+
+Boolean SafeFinish(TSafeFile& S) {
+  Rtl::Close(S.F);
+  if (Rtl::IOResult() != 0) S.Failed = true;
+  if (S.Failed) {
+    Rtl::Erase(S.F);
+    Rtl::IOResult();
+    return false;
+  }
+  Rtl::Rename(S.F, S.Name.View());
+  if (Rtl::IOResult() != 0) {
+    // The host may refuse to rename over an existing file: remove it, then try once more.
+    Rtl::File Old;
+    Rtl::Assign(Old, S.Name.View());
+    Rtl::Erase(Old);
+    Rtl::IOResult();
+    Rtl::Rename(S.F, S.Name.View());
+    if (Rtl::IOResult() != 0) {
+      Rtl::Erase(S.F);
+      Rtl::IOResult();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace Pictures
