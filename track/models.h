@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "runtime/rtl.h"
 
@@ -189,7 +191,11 @@ void MakeArcs();  // game: marks the free ends of arches
 
 // Companion name: the file name up to and including its first "." (nothing if there is none),
 // followed by Ext ("D3D", "RCM", "RCT").
-Rtl::String CompanionName(const Rtl::String& FileName, std::string_view Ext);
+// The name is not cut to 255 characters; a name that does not fit cannot be opened or created.
+std::string CompanionName(const Rtl::String& FileName, std::string_view Ext);
+// Whether a name read from a stored file stays inside its folder: no path separator, no drive,
+// no "..". Texture names that are not plain count as empty.
+Boolean IsPlainName(std::string_view Name);
 
 // The line order of SaveMap: base-kind rank (walls, high walls, flat lines, arches), then the low
 // bytes of X1, Y1, X2, Y2, then Texture, CountX, CountY. Negative, 0 or positive.
