@@ -1,0 +1,472 @@
+#include "graphics/vgagraph.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "graphics/gfxcommon.h"
+#include "platform/platform.h"
+
+namespace VGAGraph {
+
+TScreenBuffer Buffer = {nullptr, nullptr, nullptr, nullptr};
+Word VideoSize = 0;
+Byte GraphMode = 0;
+Byte StartMode = 0;
+Word MaxX = 0, GetMaxX = 0;
+Word MaxY = 0, GetMaxY = 0;
+Word MemX = 0;
+Integer WinMinX = 0, WinMinY = 0, WinMaxX = 0, WinMaxY = 0;
+bool Italic = false;
+PCharTable Chars = nullptr;
+Byte RPal[16], GPal[16], BPal[16];
+Byte EGANum[16];
+Byte AndMouse[32], OrMouse[32];
+bool MouseColors[4];
+Byte Buf[256], Buf2[256];
+
+namespace {
+
+constexpr Byte StdR[16] = {0, 0, 0, 0, 42, 42, 42, 42, 21, 21, 21, 21, 63, 63, 63, 63};
+constexpr Byte StdG[16] = {0, 0, 42, 42, 0, 0, 21, 42, 21, 21, 63, 63, 21, 21, 63, 63};
+constexpr Byte StdB[16] = {0, 42, 0, 42, 0, 42, 0, 42, 21, 63, 21, 63, 21, 63, 21, 63};
+constexpr Byte StdEGANum[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// The built-in arrow: AND mask, then OR mask, two bytes a row.
+constexpr Byte ArrowAnd[32] = {0x80, 0x00, 0xC0, 0x00, 0xF0, 0x00, 0x78, 0x00, 0x7E, 0x00, 0x3F,
+                               0x00, 0x3B, 0xC0, 0x19, 0xF0, 0x1C, 0x78, 0x0C, 0x1E, 0x0E, 0x7F,
+                               0x07, 0xFC, 0x07, 0xC0, 0x03, 0xC0, 0x03, 0x80, 0x01, 0x80};
+constexpr Byte ArrowOr[32] = {0x80, 0x00, 0x40, 0x00, 0x70, 0x00, 0x38, 0x00, 0x3E, 0x00, 0x13,
+                              0x00, 0x19, 0xC0, 0x08, 0x70, 0x0C, 0x18, 0x04, 0x0E, 0x06, 0x3F,
+                              0x03, 0x60, 0x03, 0x40, 0x01, 0xC0, 0x01, 0x80, 0x00, 0x80};
+
+constexpr int RowBytes = 80;
+constexpr Word MaxPlane = 38400;
+
+// What the display's own planes hold: OutBuffer copies into them band by band and shows them.
+Byte Shown[4][MaxPlane];
+
+bool Open() { return Buffer[0] != nullptr; }
+
+// Paints the pixels of Mask in byte Ofs of every plane with Color.
+inline void PaintByte(long Ofs, Byte Mask, Byte Color) {
+  for (int p = 0; p < 4; ++p) {
+    Byte& b = Buffer[p][Ofs];
+    if (Color & (1 << p))
+      b = static_cast<Byte>(b | Mask);
+    else
+      b = static_cast<Byte>(b & ~Mask);
+  }
+}
+
+// One pixel known to lie on the screen.
+inline void SetPix(long X, long Y, Byte Color) {
+  PaintByte(Y * RowBytes + (X >> 3), static_cast<Byte>(0x80 >> (X & 7)), Color);
+}
+
+inline bool OnScreen(long X, long Y) {
+  return Open() && X >= 0 && X <= MaxX && Y >= 0 && Y <= MaxY;
+}
+
+// A 32-bit point of the line routines, strictly inside the window.
+void WinPlot(long X, long Y, Byte Color) {
+  if (GfxCommon::Fits16(X, Y)) WinPutPixel(static_cast<Integer>(X), static_cast<Integer>(Y), Color);
+}
+
+// Fills pixels X1..X2 (ordered, on the screen) of row Y: masked end bytes, whole bytes between.
+void FillRun(long X1, long X2, long Y, Byte Color) {
+  long b1 = X1 >> 3, b2 = X2 >> 3;
+  Byte m1 = static_cast<Byte>(0xFF >> (X1 & 7));
+  Byte m2 = static_cast<Byte>(0xFF << (7 - (X2 & 7)));
+  long row = Y * RowBytes;
+  if (b1 == b2) {
+    PaintByte(row + b1, static_cast<Byte>(m1 & m2), Color);
+    return;
+  }
+  PaintByte(row + b1, m1, Color);
+  for (int p = 0; p < 4; ++p)
+    std::memset(Buffer[p] + row + b1 + 1, (Color & (1 << p)) ? 0xFF : 0x00,
+                static_cast<std::size_t>(b2 - b1 - 1));
+  PaintByte(row + b2, m2, Color);
+}
+
+Byte Glyph(Byte c, int r) { return Chars ? (*Chars)[c][r] : 0; }
+
+// One character cell of the horizontal text routines, with the slant.
+void DrawCell(long X, long Y, Byte c, Byte Color) {
+  for (int r = 0; r < 8; ++r) {
+    long x = Italic ? X + 1 - r / 4 : X;
+    long y = Y + r;
+    if (GfxCommon::Fits16(x, y))
+      FillOfsPixel(static_cast<Integer>(x), static_cast<Integer>(y), Glyph(c, r), Color);
+  }
+}
+
+// Plain text: escape pairs are skipped, the rest drawn in Color.
+void PlainText(long X, Integer Y, std::string_view t, Byte Color) {
+  int s = 17;
+  long cell = 0;
+  for (unsigned char ch : t) {
+    if (s == 18) {
+      s = ch;
+    } else if (ch == 0) {
+      if (s == 17) s = 18;
+    } else if (s >= 18) {
+    } else {
+      s = 17;
+      DrawCell(X + 8 * cell++, Y, ch, Color);
+    }
+  }
+}
+
+// Coloured text: #0 c selects colour c, code 17 returns to Color.
+void ColourText(long X, Integer Y, std::string_view t, Byte Color) {
+  int s = 18;
+  Byte cur = Color;
+  long cell = 0;
+  for (unsigned char ch : t) {
+    if (s == 19) {
+      s = (ch == 17) ? Color : ch;
+      cur = static_cast<Byte>(s);
+    } else if (ch == 0) {
+      if (s == 18) s = 19;
+    } else if (s >= 19) {
+    } else {
+      s = 18;
+      DrawCell(X + 8 * cell++, Y, ch, cur);
+    }
+  }
+}
+
+// Cells of a text for centring: every escape start and every escape code takes one off.
+long CountCells(std::string_view t, int Base) {
+  long n = static_cast<long>(t.size());
+  int s = Base;
+  for (unsigned char ch : t) {
+    if (s == Base + 1) {
+      --n;
+      s = Base;
+    } else if (ch == 0 && s == Base) {
+      --n;
+      s = Base + 1;
+    }
+  }
+  return n;
+}
+
+// The save area's strip: byte k of row r, when it lies on the screen and inside the planes.
+template <typename F>
+void ForStrip(Integer X, Integer Y, int Bytes, F f) {
+  if (!Open() || X < 0 || Y < 0) return;
+  for (int r = 0; r < 16; ++r)
+    for (int k = 0; k < Bytes; ++k) {
+      long addr = static_cast<long>(Y + r) * RowBytes + (X >> 3) + k;
+      if (X < 640 - 8 * k && addr < VideoSize) f(r, k, addr);
+    }
+}
+
+void SaveStrip(Byte* Area, Integer X, Integer Y) {
+  ForStrip(X, Y, 4, [&](int r, int k, long addr) {
+    for (int p = 0; p < 4; ++p) Area[p * 64 + r * 4 + k] = Buffer[p][addr];
+  });
+}
+
+void RestoreStrip(const Byte* Area, Integer X, Integer Y) {
+  ForStrip(X, Y, 4, [&](int r, int k, long addr) {
+    for (int p = 0; p < 4; ++p) Buffer[p][addr] = Area[p * 64 + r * 4 + k];
+  });
+}
+
+}  // namespace
+
+void UnitInit() {
+  if (Open()) CloseGraph();
+  VideoSize = 0;
+  GraphMode = StartMode = 0;
+  MaxX = GetMaxX = MaxY = GetMaxY = MemX = 0;
+  WinMinX = WinMinY = WinMaxX = WinMaxY = 0;
+  Italic = false;
+  Chars = nullptr;
+  std::memcpy(RPal, StdR, 16);
+  std::memcpy(GPal, StdG, 16);
+  std::memcpy(BPal, StdB, 16);
+  std::memcpy(EGANum, StdEGANum, 16);
+  std::memcpy(AndMouse, ArrowAnd, 32);
+  std::memcpy(OrMouse, ArrowOr, 32);
+  MouseColors[0] = MouseColors[1] = MouseColors[2] = true;
+  MouseColors[3] = false;
+  std::memset(Buf, 0, sizeof Buf);
+  std::memset(Buf2, 0, sizeof Buf2);
+  std::memset(Shown, 0, sizeof Shown);
+}
+
+namespace {
+struct StartValues {
+  StartValues() { UnitInit(); }
+} startValues;
+}  // namespace
+
+void InitGraph(Byte Mode) {
+  VideoSize = Mode > 16 ? 38400 : (Mode == 16 ? 28000 : 16000);
+  GfxCommon::CheckMemory(Rtl::MaxAvail(), 4L * VideoSize + CharsSize);
+  StartMode = static_cast<Byte>(Platform::GetMode());
+  GraphMode = Mode;
+  Platform::SetMode(Platform::Mode::Planar16);
+  MaxX = GetMaxX = 639;
+  MemX = 79;
+  MaxY = GetMaxY = Mode > 16 ? 479 : (Mode == 16 ? 349 : 199);
+  WinMinX = 0;
+  WinMinY = 0;
+  WinMaxX = static_cast<Integer>(MaxX);
+  WinMaxY = static_cast<Integer>(MaxY);
+  // Fresh memory is zeroed: a screen drawn before ClearBuffer shows colour 0, and a missing
+  // font gives invisible text.
+  for (auto& plane : Buffer) {
+    plane = static_cast<Byte*>(Rtl::GetMem(VideoSize));
+    std::memset(plane, 0, VideoSize);
+  }
+  Chars = static_cast<PCharTable>(Rtl::GetMem(CharsSize));
+  std::memset(Chars, 0, CharsSize);
+  ReadCharTable("stand8x8.fnt");
+  ReadMouse("");
+}
+
+void CloseGraph() {
+  GraphMode = StartMode;
+  Platform::SetMode(static_cast<Platform::Mode>(StartMode));
+  for (auto& plane : Buffer) {
+    if (plane) Rtl::FreeMem(plane, VideoSize);
+    plane = nullptr;
+  }
+  if (Chars) Rtl::FreeMem(Chars, CharsSize);
+  Chars = nullptr;
+}
+
+void ReadCharTable(TText FileName) {
+  if (Chars) GfxCommon::ReadBytes(FileName.V, &(*Chars)[0][0], CharsSize);
+}
+
+void SetRGB(Byte Number, Byte R, Byte G, Byte B) {
+  Platform::SetDac(Number, R, G, B);
+  for (int c = 0; c < 16; ++c)
+    if (EGANum[c] == Number) {
+      RPal[c] = R;
+      GPal[c] = G;
+      BPal[c] = B;
+    }
+}
+
+void ClearBuffer() {
+  if (!Open()) return;
+  for (auto plane : Buffer) std::memset(plane, 0, VideoSize);
+}
+
+void OutBuffer(Word Count) {
+  if (!Open() || Count == 0) return;
+  const std::uint32_t L = VideoSize / Count;
+  for (std::uint32_t piece = 0; piece < Count; ++piece) {
+    std::uint32_t from = piece * L;
+    std::uint32_t len = (piece + 1 == Count) ? VideoSize - from : L;
+    for (int p = 0; p < 4; ++p) std::memcpy(Shown[p] + from, Buffer[p] + from, len);
+  }
+  const std::uint8_t* planes[4] = {Shown[0], Shown[1], Shown[2], Shown[3]};
+  Platform::PresentPlanes(planes, 0, 480);
+}
+
+void NormWin() {
+  if (WinMinX < 0) WinMinX = 0;
+  if (WinMinY < 0) WinMinY = 0;
+  if (WinMaxX > static_cast<Integer>(MaxX)) WinMaxX = static_cast<Integer>(MaxX);
+  if (WinMaxY > static_cast<Integer>(MaxY)) WinMaxY = static_cast<Integer>(MaxY);
+}
+
+void PutPixel(Integer X, Integer Y, Byte Color) {
+  if (X >= WinMinX && X <= WinMaxX && Y >= WinMinY && Y <= WinMaxY && OnScreen(X, Y))
+    SetPix(X, Y, Color);
+}
+
+Byte GetPixel(Integer X, Integer Y) {
+  if (!(X >= WinMinX && X <= WinMaxX && Y >= WinMinY && Y <= WinMaxY) || !OnScreen(X, Y)) return 0;
+  long ofs = static_cast<long>(Y) * RowBytes + (X >> 3);
+  int bit = 7 - (X & 7);
+  Byte c = 0;
+  for (int p = 0; p < 4; ++p) c = static_cast<Byte>(c | (((Buffer[p][ofs] >> bit) & 1) << p));
+  return c;
+}
+
+void WinPutPixel(Integer X, Integer Y, Byte Color) {
+  if (X > WinMinX && X < WinMaxX && Y > WinMinY && Y < WinMaxY && OnScreen(X, Y))
+    SetPix(X, Y, Color);
+}
+
+void FillOfsPixel(Integer X, Integer Y, Byte Mask, Byte Color) {
+  // X is taken as an unsigned word, as the shift sees it: negative X lies far to the right.
+  const Word ux = static_cast<Word>(X);
+  const Word b = ux >> 3;
+  if (b > 79 || Y < 0 || Y > static_cast<Integer>(MaxY) || !Open()) return;
+  const int s = ux & 7;
+  const long row = static_cast<long>(Y) * RowBytes;
+  PaintByte(row + b, static_cast<Byte>(Mask >> s), Color);
+  if (s != 0 && b < 79) PaintByte(row + b + 1, static_cast<Byte>(Mask << (8 - s)), Color);
+}
+
+void VertLine(Integer X, Integer Y1, Integer Y2, Byte Color) {
+  if (!Open() || X < 0 || X > static_cast<Integer>(MaxX)) return;
+  long y1 = Y1, y2 = Y2;
+  if (!GfxCommon::ClipRun(y1, y2, MaxY)) return;
+  const long b = X >> 3;
+  const Byte m = static_cast<Byte>(0x80 >> (X & 7));
+  for (long y = y1; y <= y2; ++y) PaintByte(y * RowBytes + b, m, Color);
+}
+
+void HorLine(Integer X1, Integer X2, Integer Y, Byte Color) {
+  if (!Open() || Y < 0 || Y > static_cast<Integer>(MaxY)) return;
+  long x1 = X1, x2 = X2;
+  if (!GfxCommon::ClipRun(x1, x2, MaxX)) return;
+  FillRun(x1, x2, Y, Color);
+}
+
+void Line(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color) {
+  GfxCommon::Bresenham(X1, Y1, X2, Y2, [&](long x, long y) { WinPlot(x, y, Color); });
+}
+
+void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte Color) {
+  long double Dx = X1 - X2, Dy = Y1 - Y2;
+  if (Dx < 0) Dx = -Dx;
+  if (Dy < 0) Dy = -Dy;
+  if (Dx == 0 && Dy == 0) {
+    WinPlot(GfxCommon::RoundL(X1), GfxCommon::RoundL(Y1), Color);
+    return;
+  }
+  if (Dy < Dx) {
+    if (X2 < X1) {
+      std::swap(X1, X2);
+      std::swap(Y1, Y2);
+    }
+    long double y = Y1;
+    const long double step = (Y2 - Y1) / Dx;
+    const long a = GfxCommon::RoundL(X1), b = GfxCommon::RoundL(X2);
+    for (long x = a; x <= b; ++x) {
+      if (x >= WinMaxX) break;  // nothing further right can show
+      WinPlot(x, GfxCommon::RoundL(y), Color);
+      y = y + step;
+    }
+  } else {
+    if (Y2 < Y1) {
+      std::swap(X1, X2);
+      std::swap(Y1, Y2);
+    }
+    long double x = X1;
+    const long double step = (X2 - X1) / Dy;
+    const long a = GfxCommon::RoundL(Y1), b = GfxCommon::RoundL(Y2);
+    for (long y = a; y <= b; ++y) {
+      if (y >= WinMaxY) break;  // nothing further down can show
+      WinPlot(GfxCommon::RoundL(x), y, Color);
+      x = x + step;
+    }
+  }
+}
+
+void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color) {
+  HorLine(X1, X2, Y1, Color);
+  HorLine(X1, X2, Y2, Color);
+  VertLine(X1, Y1, Y2, Color);
+  VertLine(X2, Y1, Y2, Color);
+}
+
+void Bar(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color) {
+  if (!Open()) return;
+  long x1 = X1, x2 = X2, y1 = Y1, y2 = Y2;
+  if (!GfxCommon::ClipRun(x1, x2, MaxX) || !GfxCommon::ClipRun(y1, y2, MaxY)) return;
+  for (long y = y1; y <= y2; ++y) FillRun(x1, x2, y, Color);
+}
+
+void Circle(Integer X, Integer Y, Integer R, Byte Color) {
+  const auto plot = [&](long x, long y) { WinPlot(x, y, Color); };
+  GfxCommon::MidpointLoop(R, [&](long i, long j) {
+    GfxCommon::Mirror4(X, Y, i, j, plot);
+    GfxCommon::Mirror4(X, Y, j, i, plot);
+  });
+}
+
+void OutTextXY(Integer X, Integer Y, TText Text, Byte Color) { PlainText(X, Y, Text.V, Color); }
+
+void MidTextXY(Integer X, Integer Y, TText Text, Byte Color) {
+  PlainText(X - 4 * CountCells(Text.V, 17), Y, Text.V, Color);
+}
+
+void COutTextXY(Integer X, Integer Y, TText Text, Byte Color) { ColourText(X, Y, Text.V, Color); }
+
+void CMidTextXY(Integer X, Integer Y, TText Text, Byte Color) {
+  ColourText(X - 4 * CountCells(Text.V, 18), Y, Text.V, Color);
+}
+
+void DownTextXY(Integer X, Integer Y, TText Text, Byte Color) {
+  long i = 0;
+  for (unsigned char ch : Text.V) {
+    for (int j = 0; j < 8; ++j) {
+      Byte b = 0;
+      for (int k = 0; k < 8; ++k)
+        if (Glyph(ch, k) & (1 << (7 - j))) b = static_cast<Byte>(b | (1 << k));
+      long y = Y + 8 * i + j;
+      if (GfxCommon::Fits16(X, y)) FillOfsPixel(X, static_cast<Integer>(y), b, Color);
+    }
+    ++i;
+  }
+}
+
+Integer TextWidth(TText Text) { return static_cast<Integer>(8 * Text.V.size()); }
+
+void GetBuf(Integer X, Integer Y) { SaveStrip(Buf, X, Y); }
+void PutBuf(Integer X, Integer Y) { RestoreStrip(Buf, X, Y); }
+void GetBuf2(Integer X, Integer Y) { SaveStrip(Buf2, X, Y); }
+void PutBuf2(Integer X, Integer Y) { RestoreStrip(Buf2, X, Y); }
+
+void PutMouse(Integer X, Integer Y) {
+  const int s = X & 7;
+  const int lit = 15 - (Platform::Ticks() & 0xFF & 15);  // the row shown in colour 15
+  ForStrip(X, Y, 3, [&](int r, int k, long addr) {
+    const std::uint32_t a = ((AndMouse[2 * r] << 8 | AndMouse[2 * r + 1]) << 8) >> s;
+    const std::uint32_t o = ((OrMouse[2 * r] << 8 | OrMouse[2 * r + 1]) << 8) >> s;
+    const int sh = 8 * (2 - k);
+    const Byte ab = static_cast<Byte>(a >> sh), ob = static_cast<Byte>(o >> sh);
+    for (int p = 0; p < 4; ++p) {
+      Byte v = static_cast<Byte>(Buffer[p][addr] & ~ab);
+      if (MouseColors[p] || r == lit) v = static_cast<Byte>(v | ob);
+      Buffer[p][addr] = v;
+    }
+  });
+}
+
+void ReadMouse(TText FileName) {
+  if (FileName.V.empty()) {
+    std::memcpy(AndMouse, ArrowAnd, 32);
+    std::memcpy(OrMouse, ArrowOr, 32);
+    return;
+  }
+  Byte masks[64];
+  std::memcpy(masks, AndMouse, 32);
+  std::memcpy(masks + 32, OrMouse, 32);
+  GfxCommon::ReadBytes(FileName.V, masks, 64);
+  std::memcpy(AndMouse, masks, 32);
+  std::memcpy(OrMouse, masks + 32, 32);
+}
+
+void SetMouseColor(Byte Color) {
+  for (int i = 0; i < 4; ++i) MouseColors[i] = (Color >> i) & 1;
+}
+
+bool BufferToBmp256(TText FileName) {
+  Byte pal[1024] = {};
+  for (int c = 0; c < 16; ++c) {
+    pal[4 * c] = GfxCommon::To8Bit(BPal[c]);
+    pal[4 * c + 1] = GfxCommon::To8Bit(GPal[c]);
+    pal[4 * c + 2] = GfxCommon::To8Bit(RPal[c]);
+  }
+  static Byte rows[640 * 480];
+  for (int y = 479; y >= 0; --y)
+    for (int x = 0; x < 640; ++x)
+      rows[(479 - y) * 640 + x] = GetPixel(static_cast<Integer>(x), static_cast<Integer>(y));
+  return GfxCommon::WriteBmp8(FileName.V, 640, 480, pal, rows);
+}
+
+}  // namespace VGAGraph
