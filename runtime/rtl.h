@@ -34,36 +34,44 @@ static_assert(sizeof(Boolean) == 1);
 // CP866 literals. CP("текст") turns a UTF-8 literal into CP866 bytes at compile time;
 // a character without a CP866 code is a compile error.
 namespace detail {
-consteval Char Cp866Of(char32_t u) {
-  if (u < 0x80) return static_cast<Char>(u);
-  if (u >= 0x410 && u <= 0x42F) return static_cast<Char>(0x80 + (u - 0x410));  // А..Я
-  if (u >= 0x430 && u <= 0x43F) return static_cast<Char>(0xA0 + (u - 0x430));  // а..п
-  if (u >= 0x440 && u <= 0x44F) return static_cast<Char>(0xE0 + (u - 0x440));  // р..я
-  constexpr char32_t hi[128] = {
-      // 0x80..0xAF are the letters above; the table covers every code for the reverse search.
-      0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A,
-      0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425,
-      0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430,
-      0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
-      0x043C, 0x043D, 0x043E, 0x043F, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
-      0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
-      0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
-      0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-      0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x0440, 0x0441, 0x0442,
-      0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D,
-      0x044E, 0x044F, 0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E, 0x00B0,
-      0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0};
+// Unicode of the CP866 codes 80h..FFh.
+inline constexpr char32_t Cp866High[128] = {
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A,
+    0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425,
+    0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430,
+    0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
+    0x043C, 0x043D, 0x043E, 0x043F, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x0440, 0x0441, 0x0442,
+    0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D,
+    0x044E, 0x044F, 0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E, 0x00B0,
+    0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0};
+// The glyphs the control codes 1..31 show (arrows and the like in button captions); 127 is 2302h.
+inline constexpr char32_t Cp866Low[32] = {
+    0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+
+// The CP866 code of a Unicode character, or -1 when it has none.
+constexpr int Cp866Code(char32_t u) {
+  if (u < 0x80) return static_cast<int>(u);
+  if (u >= 0x410 && u <= 0x42F) return static_cast<int>(0x80 + (u - 0x410));  // А..Я
+  if (u >= 0x430 && u <= 0x43F) return static_cast<int>(0xA0 + (u - 0x430));  // а..п
+  if (u >= 0x440 && u <= 0x44F) return static_cast<int>(0xE0 + (u - 0x440));  // р..я
   for (int i = 0; i < 128; ++i)
-    if (hi[i] == u) return static_cast<Char>(0x80 + i);
-  // The glyphs of the control codes 1..31 and 127 (arrows and the like in button captions).
-  constexpr char32_t lo[32] = {0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-                               0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-                               0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-                               0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+    if (Cp866High[i] == u) return 0x80 + i;
   for (int i = 1; i < 32; ++i)
-    if (lo[i] == u) return static_cast<Char>(i);
+    if (Cp866Low[i] == u) return i;
   if (u == 0x2302) return 127;
-  throw "character has no CP866 code";
+  return -1;
+}
+
+consteval Char Cp866Of(char32_t u) {
+  int c = Cp866Code(u);
+  if (c < 0) throw "character has no CP866 code";
+  return static_cast<Char>(c);
 }
 }  // namespace detail
 
@@ -98,10 +106,59 @@ consteval Cp866Text<N> CP(const char (&s)[N]) {
   return out;
 }
 
-// Run-time conversions (scripts, console, host file names, tests).
-// Utf8ToCp866 maps characters without a CP866 code to '?'; Ok (if given) tells whether all mapped.
-std::string Utf8ToCp866(std::string_view utf8, bool* Ok = nullptr);
-std::string Cp866ToUtf8(std::string_view cp866);
+// Run-time conversions (scripts, console, host file names, tests). Header-only, so that the
+// platform layer can use them without linking the run-time library.
+// Utf8ToCp866 maps characters without a CP866 code, and bad UTF-8, to '?'; Ok (if given) tells
+// whether everything mapped. Both the control codes and their glyphs (U+263A for 1 …) give the
+// codes 1..31 and 127; Cp866ToUtf8 gives the control codes themselves, so every CP866 text
+// survives the round trip CP866 -> UTF-8 -> CP866 unchanged.
+inline std::string Utf8ToCp866(std::string_view utf8, bool* Ok = nullptr) {
+  std::string out;
+  out.reserve(utf8.size());
+  bool all = true;
+  std::size_t i = 0, n = utf8.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    char32_t u;
+    int more;
+    if (c < 0x80) { u = c; more = 0; }
+    else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; more = 1; }
+    else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; more = 2; }
+    else if ((c & 0xF8) == 0xF0) { u = c & 0x07; more = 3; }
+    else { out += '?'; all = false; ++i; continue; }
+    ++i;
+    bool good = true;
+    for (int k = 0; k < more; ++k) {
+      if (i >= n || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) { good = false; break; }
+      u = (u << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+      ++i;
+    }
+    int code = good ? detail::Cp866Code(u) : -1;
+    if (code < 0) { out += '?'; all = false; }
+    else out += static_cast<char>(code);
+  }
+  if (Ok) *Ok = all;
+  return out;
+}
+
+inline std::string Cp866ToUtf8(std::string_view cp866) {
+  std::string out;
+  out.reserve(cp866.size() * 2);
+  for (char ch : cp866) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    char32_t u = c < 0x80 ? c : detail::Cp866High[c - 0x80];
+    if (u < 0x80) out += static_cast<char>(u);
+    else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Length-prefixed strings: byte 0 is the length, bytes 1..Cap the characters, exactly as stored.

@@ -1,0 +1,438 @@
+// Host side of the platform layer shared by both backends: DOS names mapped onto the host's
+// file system, file handles, folders, the heap figure, the program's path, console and exit.
+#include "platform/host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "runtime/rtl.h"  // only the header-only CP866 conversions
+
+namespace Platform {
+
+namespace {
+
+std::int32_t gHeapSize = 16 * 1024 * 1024;
+std::string gArgv0;
+
+// DOS handles 0..4 belong to the standard devices; files get 5 and up.
+constexpr int FirstHandle = 5;
+constexpr int MaxHandles = 250;
+std::vector<int> gFds;  // host descriptor per handle slot, -1 when free
+
+int ErrCode(int e) {
+  switch (e) {
+    case ENOENT: return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EBADF: return 6;
+    case ENOSPC:
+    case EDQUOT: return 29;
+    case EIO: return 30;
+    default: return 5;  // EACCES, EPERM, EROFS, EISDIR, EEXIST, ENOTEMPTY, EBUSY …
+  }
+}
+
+// CP866 case folding of the letters: Latin a..z, Cyrillic а..я and ё.
+unsigned char Fold(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xA0 && c <= 0xAF) return static_cast<unsigned char>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xEF) return static_cast<unsigned char>(c - 0x50);
+  if (c == 0xF1) return 0xF0;
+  return c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+std::string HostCwd() {
+  std::vector<char> buf(4096);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::string Parent(const std::string& dir) {
+  std::size_t p = dir.find_last_of('/');
+  if (p == std::string::npos || p == 0) return "/";
+  return dir.substr(0, p);
+}
+
+bool IsDir(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& host) {
+  struct stat st;
+  return lstat(host.c_str(), &st) == 0;
+}
+
+// The entry of folder Dir whose name matches the CP866 component Comp case-insensitively:
+// the exact spelling first, else the first match in byte order. Empty when there is none.
+std::string FindEntry(const std::string& dir, std::string_view comp, bool& dirOk) {
+  dirOk = true;
+  std::string exact = Rtl::Cp866ToUtf8(comp);
+  if (Exists(Join(dir, exact))) return exact;
+  DIR* d = opendir(dir.c_str());
+  if (!d) { dirOk = false; return {}; }
+  std::string best;
+  while (dirent* e = readdir(d)) {
+    bool ok;
+    std::string cp = Rtl::Utf8ToCp866(e->d_name, &ok);
+    if (!ok || !SameName(cp, comp)) continue;
+    if (best.empty() || std::string(e->d_name) < best) best = e->d_name;
+  }
+  closedir(d);
+  return best;
+}
+
+int Slot(int handle) {
+  int i = handle - FirstHandle;
+  if (i < 0 || i >= static_cast<int>(gFds.size()) || gFds[i] < 0) return -1;
+  return i;
+}
+
+int NewHandle(int fd) {
+  for (std::size_t i = 0; i < gFds.size(); ++i)
+    if (gFds[i] < 0) { gFds[i] = fd; return static_cast<int>(i) + FirstHandle; }
+  if (gFds.size() >= MaxHandles) return -1;
+  gFds.push_back(fd);
+  return static_cast<int>(gFds.size()) - 1 + FirstHandle;
+}
+
+int OpenHost(const std::string& host, int flags, int& Handle) {
+  Handle = -1;
+  int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return ErrCode(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a folder is no file
+    close(fd);
+    return 5;
+  }
+  int h = NewHandle(fd);
+  if (h < 0) {
+    close(fd);
+    return 4;
+  }
+  Handle = h;
+  return 0;
+}
+
+std::uint32_t DosTime(std::time_t t) {
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return 0;
+  int year = tm.tm_year + 1900;
+  if (year < 1980) return (1u << 21) | (1u << 16);  // 1 January 1980, 00:00:00
+  if (year > 2107) year = 2107;
+  return (static_cast<std::uint32_t>(year - 1980) << 25) | (static_cast<std::uint32_t>(tm.tm_mon + 1) << 21) |
+         (static_cast<std::uint32_t>(tm.tm_mday) << 16) | (static_cast<std::uint32_t>(tm.tm_hour) << 11) |
+         (static_cast<std::uint32_t>(tm.tm_min) << 5) | static_cast<std::uint32_t>(tm.tm_sec / 2);
+}
+
+std::string ToDos(const std::string& host) {
+  std::string d = "C:";
+  if (host.empty() || host == "/") return "C:\\";
+  for (char c : host) d += c == '/' ? '\\' : c;
+  return Rtl::Utf8ToCp866(d);
+}
+
+}  // namespace
+
+void SetProgramArgv0(const char* Argv0) { gArgv0 = Argv0 ? Argv0 : ""; }
+
+std::int32_t HeapSize() { return gHeapSize; }
+void SetHeapSize(std::int32_t Bytes) { gHeapSize = Bytes < 0 ? 0 : Bytes; }
+
+int HostPath(std::string_view DosName, std::string& Host) {
+  Host.clear();
+  if (DosName.find('\0') != std::string_view::npos) return 3;
+  std::string_view s = DosName;
+  std::string cur;
+  if (s.size() >= 2 && s[1] == ':') {
+    if (!DriveExists(s[0])) return 3;
+    s.remove_prefix(2);
+    cur = (!s.empty() && IsSep(s[0])) ? "/" : HostCwd();  // "C:NAME" is relative to C:'s folder
+  } else {
+    cur = (!s.empty() && IsSep(s[0])) ? "/" : HostCwd();
+  }
+  std::vector<std::string_view> comps;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && IsSep(s[i])) ++i;
+    std::size_t j = i;
+    while (j < s.size() && !IsSep(s[j])) ++j;
+    if (j > i) comps.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  for (std::size_t k = 0; k < comps.size(); ++k) {
+    std::string_view c = comps[k];
+    bool last = k + 1 == comps.size();
+    if (c == ".") continue;
+    if (c == "..") { cur = Parent(cur); continue; }
+    bool dirOk;
+    std::string name = FindEntry(cur, c, dirOk);
+    if (!dirOk) return 3;
+    if (name.empty()) {
+      if (!last) return 3;
+      name = Rtl::Cp866ToUtf8(c);
+    }
+    cur = Join(cur, name);
+    if (!last && !IsDir(cur)) return 3;
+  }
+  Host = cur;
+  return 0;
+}
+
+int FileOpen(std::string_view DosName, OpenMode M, int& Handle) {
+  Handle = -1;
+  std::string host;
+  if (int e = HostPath(DosName, host)) return e;
+  int flags = M == OpenMode::Read ? O_RDONLY : M == OpenMode::Write ? O_WRONLY : O_RDWR;
+  return OpenHost(host, flags, Handle);
+}
+
+int FileCreate(std::string_view DosName, int& Handle) {
+  Handle = -1;
+  std::string host;
+  if (int e = HostPath(DosName, host)) return e;
+  if (IsDir(host)) return 5;
+  return OpenHost(host, O_RDWR | O_CREAT | O_TRUNC, Handle);
+}
+
+int FileRead(int Handle, void* Buf, std::uint32_t Count, std::uint32_t& Got) {
+  Got = 0;
+  int i = Slot(Handle);
+  if (i < 0) return 6;
+  auto* p = static_cast<unsigned char*>(Buf);
+  while (Got < Count) {
+    ssize_t n = read(gFds[i], p + Got, Count - Got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EBADF ? 6 : 30;
+    }
+    if (n == 0) break;
+    Got += static_cast<std::uint32_t>(n);
+  }
+  return 0;
+}
+
+int FileWrite(int Handle, const void* Buf, std::uint32_t Count, std::uint32_t& Put) {
+  Put = 0;
+  int i = Slot(Handle);
+  if (i < 0) return 6;
+  const auto* p = static_cast<const unsigned char*>(Buf);
+  while (Put < Count) {
+    ssize_t n = write(gFds[i], p + Put, Count - Put);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOSPC || errno == EDQUOT) return 0;  // disk full: a short count, as DOS gives
+      return errno == EBADF ? 6 : 29;
+    }
+    Put += static_cast<std::uint32_t>(n);
+  }
+  return 0;
+}
+
+int FileSeek(int Handle, std::uint32_t Pos) {
+  int i = Slot(Handle);
+  if (i < 0) return 6;
+  if (lseek(gFds[i], static_cast<off_t>(Pos), SEEK_SET) < 0) return ErrCode(errno);
+  return 0;
+}
+
+int FileTell(int Handle, std::uint32_t& Pos) {
+  Pos = 0;
+  int i = Slot(Handle);
+  if (i < 0) return 6;
+  off_t p = lseek(gFds[i], 0, SEEK_CUR);
+  if (p < 0) return ErrCode(errno);
+  Pos = p > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<std::uint32_t>(p);
+  return 0;
+}
+
+int FileSize(int Handle, std::uint32_t& Size) {
+  Size = 0;
+  int i = Slot(Handle);
+  if (i < 0) return 6;
+  struct stat st;
+  if (fstat(gFds[i], &st) != 0) return ErrCode(errno);
+  Size = st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<std::uint32_t>(st.st_size);
+  return 0;
+}
+
+int FileTruncate(int Handle) {
+  int i = Slot(Handle);
+  if (i < 0) return 6;
+  off_t p = lseek(gFds[i], 0, SEEK_CUR);
+  if (p < 0) return ErrCode(errno);
+  if (ftruncate(gFds[i], p) != 0) return ErrCode(errno);
+  return 0;
+}
+
+int FileClose(int Handle) {
+  int i = Slot(Handle);
+  if (i < 0) return 6;
+  int fd = gFds[i];
+  gFds[i] = -1;
+  if (close(fd) != 0 && errno != EINTR) return ErrCode(errno);
+  return 0;
+}
+
+int FileErase(std::string_view DosName) {
+  std::string host;
+  if (int e = HostPath(DosName, host)) return e;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return ErrCode(errno);
+  if (S_ISDIR(st.st_mode)) return 5;
+  if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return 5;  // read-only, as DOS refuses
+  if (unlink(host.c_str()) != 0) return ErrCode(errno);  // a link goes, never its target
+  return 0;
+}
+
+int FileRename(std::string_view OldDosName, std::string_view NewDosName) {
+  std::string from, to;
+  if (int e = HostPath(OldDosName, from)) return e;
+  struct stat a;
+  if (lstat(from.c_str(), &a) != 0) return ErrCode(errno);
+  if (int e = HostPath(NewDosName, to)) return e;
+  struct stat b;
+  if (lstat(to.c_str(), &b) == 0) {
+    bool same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    // An existing file is replaced in one step (a save renames its finished temporary file
+    // over the old one); a folder never is.
+    if (!same && (S_ISDIR(b.st_mode) || S_ISDIR(a.st_mode))) return 5;
+  }
+  if (rename(from.c_str(), to.c_str()) != 0) return ErrCode(errno);
+  return 0;
+}
+
+int DirMake(std::string_view DosName) {
+  std::string host;
+  if (int e = HostPath(DosName, host)) return e;
+  if (Exists(host)) return 5;
+  if (mkdir(host.c_str(), 0777) != 0) return errno == ENOENT ? 3 : ErrCode(errno);
+  return 0;
+}
+
+int DirRemove(std::string_view DosName) {
+  std::string host;
+  if (int e = HostPath(DosName, host)) return e;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+  char* real = realpath(host.c_str(), nullptr);
+  bool isCwd = real && HostCwd() == real;
+  std::free(real);
+  if (isCwd) return 5;  // the current folder cannot be removed
+  if (rmdir(host.c_str()) != 0) return errno == ENOENT ? 3 : ErrCode(errno);
+  return 0;
+}
+
+int DirChange(std::string_view DosName) {
+  std::string host;
+  if (int e = HostPath(DosName, host)) return e;
+  if (!IsDir(host)) return 3;
+  if (chdir(host.c_str()) != 0) return errno == EACCES ? 5 : 3;
+  return 0;
+}
+
+int DirCurrent(std::string& DosPath) {
+  DosPath = ToDos(HostCwd());
+  return 0;
+}
+
+int DirList(std::string_view DosFolder, std::vector<DirEntry>& Entries) {
+  Entries.clear();
+  std::string host;
+  if (int e = HostPath(DosFolder, host)) return e;
+  DIR* d = opendir(host.c_str());
+  if (!d) return errno == EACCES ? 5 : 3;
+  while (dirent* e = readdir(d)) {
+    bool ok;
+    std::string name = e->d_name;
+    std::string cp = Rtl::Utf8ToCp866(name, &ok);
+    if (!ok) continue;
+    DirEntry de{cp, 0, 0, 0, false};
+    std::string full = Join(host, name);
+    struct stat st;
+    if (lstat(full.c_str(), &st) == 0) {
+      de.Link = S_ISLNK(st.st_mode);
+      if (de.Link) {
+        struct stat t;
+        if (stat(full.c_str(), &t) == 0) st = t;  // a link shows what it points to
+      }
+      if (S_ISDIR(st.st_mode)) {
+        de.Attr |= 0x10;
+      } else {
+        de.Attr |= 0x20;
+        if (!(st.st_mode & S_IWUSR)) de.Attr |= 0x01;
+        de.Size = st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<std::uint32_t>(st.st_size);
+      }
+      de.Time = DosTime(st.st_mtime);
+    }
+    if (name[0] == '.' && name != "." && name != "..") de.Attr |= 0x02;
+    Entries.push_back(std::move(de));
+  }
+  closedir(d);
+  return 0;
+}
+
+bool DriveExists(char Letter) { return Letter == 'C' || Letter == 'c'; }
+
+std::string ProgramPath() {
+  std::string path;
+  if (gArgv0.find('/') != std::string::npos) {
+    if (char* r = realpath(gArgv0.c_str(), nullptr)) {
+      path = r;
+      std::free(r);
+    }
+  }
+  if (path.empty()) {
+    std::vector<char> buf(4096);
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n > 0) path.assign(buf.data(), static_cast<std::size_t>(n));
+  }
+  if (path.empty()) path = gArgv0;
+  return ToDos(path);
+}
+
+void ConsoleLine(std::string_view Utf8Line, bool ToStderr) {
+  std::FILE* f = ToStderr ? stderr : stdout;
+  std::fwrite(Utf8Line.data(), 1, Utf8Line.size(), f);
+  std::fputc('\n', f);
+  std::fflush(f);
+}
+
+void Exit(int Code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(Code);
+}
+
+}  // namespace Platform

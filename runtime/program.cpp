@@ -1,0 +1,43 @@
+// Program start, parameters, console output, exit and the time-of-day seed.
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "runtime/rtl.h"
+
+namespace Rtl {
+
+namespace {
+std::vector<std::string> gParams;  // CP866, the platform options already removed
+}  // namespace
+
+void Startup(int argc, char** argv, const char* ProgramName) {
+  std::vector<std::string> own = Platform::Init(argc, argv, ProgramName);
+  gParams.clear();
+  for (const std::string& p : own) gParams.push_back(Utf8ToCp866(p));  // host arguments are UTF-8
+}
+
+int ParamCount() { return static_cast<int>(gParams.size()); }
+
+String ParamStr(int i) {
+  if (i == 0) return String(Platform::ProgramPath());
+  if (i < 0 || i > ParamCount()) return String();
+  return String(gParams[static_cast<std::size_t>(i - 1)]);
+}
+
+void WriteLn(std::string_view Cp866Line) { Platform::ConsoleLine(Cp866ToUtf8(Cp866Line)); }
+void ErrWriteLn(std::string_view Cp866Line) { Platform::ConsoleLine(Cp866ToUtf8(Cp866Line), true); }
+
+void Halt(Word Code) {
+  Platform::Shutdown();
+  Platform::Exit(Code);
+}
+
+void Randomize() {
+  std::uint16_t h, m, s, c;
+  Platform::GetTime(h, m, s, c);
+  RandSeed = (static_cast<std::uint32_t>(h) << 24) | (static_cast<std::uint32_t>(m) << 16) |
+             (static_cast<std::uint32_t>(s) << 8) | c;
+}
+
+}  // namespace Rtl
