@@ -51,6 +51,9 @@ void Snapshot(std::vector<std::uint8_t>& Pixels, int& Width, int& Height);
 // feeds the key buffer, the scan-code hook and the mouse state. Headless, every 64 polls made
 // without a tick wait advance the virtual clock by one tick.
 void PumpEvents();
+// A pause of about a millisecond for loops that poll as fast as they can (the window waits for
+// input instead of spinning the processor); headless it counts as one poll.
+void Idle();
 
 // Mouse in the units' coordinates, clamped to the range set by SetMouseRange.
 void GetMouse(std::int16_t& X, std::int16_t& Y, bool& Left, bool& Right);

@@ -1,0 +1,75 @@
+// The PC speaker through host audio: a square wave at the requested frequency, phase kept
+// across tone changes, gently low-passed, with the --volume setting. No device: silence.
+#include <SDL.h>
+
+#include <atomic>
+#include <cmath>
+
+#include "platform/internal.h"
+
+namespace Platform::Sdl {
+
+namespace {
+
+SDL_AudioDeviceID Device = 0;
+std::atomic<unsigned> ToneHz{0};
+int Rate = 48000;
+double Phase = 0;     // 0..1 within one period
+float Smooth = 0;     // low-pass state
+float SmoothK = 0.5f;
+float Amplitude = 0;
+
+void Fill(void*, Uint8* Stream, int Len) {
+  float* out = reinterpret_cast<float*>(Stream);
+  int n = Len / static_cast<int>(sizeof(float));
+  unsigned hz = ToneHz.load(std::memory_order_relaxed);
+  // Above half the sample rate a square wave cannot be played; it is kept silent.
+  double step = (hz > 0 && hz * 2 < static_cast<unsigned>(Rate)) ? double(hz) / Rate : 0;
+  for (int i = 0; i < n; ++i) {
+    float x = 0;
+    if (step > 0) {
+      Phase += step;
+      if (Phase >= 1) Phase -= 1;
+      x = Phase < 0.5 ? Amplitude : -Amplitude;
+    }
+    Smooth += SmoothK * (x - Smooth);
+    out[i] = Smooth;
+  }
+}
+
+}  // namespace
+
+void AudioStart() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 1024;  // about 21 ms
+  want.callback = Fill;
+  Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (Device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Rate = have.freq > 0 ? have.freq : 48000;
+  // One-pole low-pass at about 6 kHz takes the edge off the square wave.
+  SmoothK = static_cast<float>(1.0 - std::exp(-2.0 * 3.14159265358979 * 6000.0 / Rate));
+  Amplitude = static_cast<float>(0.4 * Core::Opt.Volume / 100.0);
+  Phase = 0;
+  Smooth = 0;
+  ToneHz.store(Core::CurTone);
+  SDL_PauseAudioDevice(Device, 0);
+}
+
+void AudioStop() {
+  if (Device) {
+    SDL_CloseAudioDevice(Device);
+    Device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+void ToneChanged(std::uint16_t Hz) { ToneHz.store(Hz, std::memory_order_relaxed); }
+
+}  // namespace Platform::Sdl

@@ -1,0 +1,461 @@
+// The window backend: one resizable window with a 4:3 canvas for both graphics modes, sharp
+// scaling, the mouse policy of menus and races, keys by position and typed text in CP866.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <set>
+
+#include "platform/internal.h"
+#include "platform/sdl/keymap.h"
+#include "runtime/rtl.h"
+
+namespace Platform::Sdl {
+
+namespace {
+
+using namespace Core;
+
+SDL_Window* Win = nullptr;
+SDL_Renderer* Ren = nullptr;
+SDL_Texture* Src = nullptr;   // the mode's picture, 320x200 or 640x480
+SDL_Texture* Mid = nullptr;   // the picture at the next integer multiple (nearest), scaled down linearly
+int MidW = 0, MidH = 0;
+int SrcW = 0, SrcH = 0;
+bool Started = false;
+bool TargetsOk = false;
+std::uint32_t Pixels[640 * 480];
+std::uint32_t Pal[256];
+std::uint32_t Pal16[16];
+bool PalDirty = true;
+
+std::uint64_t Counter0 = 0, CounterFreq = 1;
+std::int64_t StartOffset = 0;  // time of day at start in counter units
+
+bool Focused = true;
+bool SuppressText = false;       // the key that started this text had Alt or Ctrl held
+double AccX = 0, AccY = 0;       // relative motion not yet applied
+int WarpX = -1, WarpY = -1;      // the host position of our own warp (its echo is ignored)
+std::set<int> HeldScans;         // make codes down now (released on focus loss)
+
+void RefreshPalette() {
+  for (int i = 0; i < 256; ++i) Pal[i] = DacArgb(i);
+  for (int c = 0; c < 16; ++c) Pal16[c] = Pal[EGANum[c]];
+  PalDirty = false;
+}
+
+// The 4:3 canvas inside a W x H area.
+SDL_Rect Letterbox(int W, int H) {
+  SDL_Rect r;
+  if (std::int64_t(W) * 3 > std::int64_t(H) * 4) {
+    r.h = H;
+    r.w = H * 4 / 3;
+  } else {
+    r.w = W;
+    r.h = W * 3 / 4;
+  }
+  r.x = (W - r.w) / 2;
+  r.y = (H - r.h) / 2;
+  return r;
+}
+
+void Render() {
+  if (!Started) return;
+  SDL_SetRenderTarget(Ren, nullptr);
+  SDL_SetRenderDrawColor(Ren, 0, 0, 0, 255);
+  SDL_RenderClear(Ren);
+  if (Src) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(Ren, &ow, &oh);
+    SDL_Rect box = Letterbox(ow, oh);
+    if (TargetsOk && box.w > 0 && box.h > 0) {
+      int w = SrcW * std::max(1, (box.w + SrcW - 1) / SrcW);
+      int h = SrcH * std::max(1, (box.h + SrcH - 1) / SrcH);
+      if (!Mid || w != MidW || h != MidH) {
+        if (Mid) SDL_DestroyTexture(Mid);
+        Mid = SDL_CreateTexture(Ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        MidW = w;
+        MidH = h;
+        if (Mid) SDL_SetTextureScaleMode(Mid, SDL_ScaleModeLinear);
+      }
+    }
+    if (TargetsOk && Mid && SDL_SetRenderTarget(Ren, Mid) == 0) {
+      SDL_RenderCopy(Ren, Src, nullptr, nullptr);
+      SDL_SetRenderTarget(Ren, nullptr);
+      SDL_RenderCopy(Ren, Mid, nullptr, &box);
+    } else {
+      SDL_RenderCopy(Ren, Src, nullptr, &box);
+    }
+  }
+  SDL_RenderPresent(Ren);
+}
+
+// Converts the whole picture of the current mode and shows it.
+void Repaint() {
+  if (!Started) return;
+  RefreshPalette();
+  if (Src && CurMode == Mode::Col256) {
+    Frame256ToArgb(Screen256, Pal, Pixels, 320 * 200);
+    SDL_UpdateTexture(Src, nullptr, Pixels, 320 * 4);
+  } else if (Src && CurMode == Mode::Planar16) {
+    for (int i = 0; i < 640 * 480; ++i) Pixels[i] = Pal16[Screen16[i] & 15];
+    SDL_UpdateTexture(Src, nullptr, Pixels, 640 * 4);
+  }
+  Render();
+}
+
+// Host window position to the units' mouse coordinates. An axis whose range lies on the
+// 640x480 screen is clamped to it, as the mouse driver does; a wider range (a race's
+// 0..2399) is spread over the whole canvas so that all of it can be reached.
+void AbsoluteMouse(int WX, int WY) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(Win, &ww, &wh);
+  SDL_Rect box = Letterbox(ww, wh);
+  if (box.w <= 0 || box.h <= 0) return;
+  int cx = std::clamp(static_cast<int>(std::floor((WX - box.x) * 640.0 / box.w)), 0, 639);
+  int cy = std::clamp(static_cast<int>(std::floor((WY - box.y) * 480.0 / box.h)), 0, 479);
+  auto axis = [](int c, int size, std::int16_t lo, std::int16_t hi) -> int {
+    if (lo >= 0 && hi < size) return c;
+    return lo + static_cast<int>(std::int64_t(c) * (hi - lo + 1) / size);
+  };
+  Mouse.X = static_cast<std::int16_t>(axis(cx, 640, Mouse.X1, Mouse.X2));
+  Mouse.Y = static_cast<std::int16_t>(axis(cy, 480, Mouse.Y1, Mouse.Y2));
+  ClampMouse();
+}
+
+void ApplyRelative() {
+  if (!Mouse.Relative) return;
+  int dx = static_cast<int>(AccX), dy = static_cast<int>(AccY);
+  AccX -= dx;
+  AccY -= dy;
+  if (dx || dy) {
+    Mouse.X = static_cast<std::int16_t>(std::clamp(Mouse.X + dx, -32768, 32767));
+    Mouse.Y = static_cast<std::int16_t>(std::clamp(Mouse.Y + dy, -32768, 32767));
+    ClampMouse();
+  }
+}
+
+void UpdateGrab() {
+  if (!Started) return;
+  bool grab = Mouse.Relative && Focused;
+  SDL_SetRelativeMouseMode(grab ? SDL_TRUE : SDL_FALSE);
+  AccX = AccY = 0;
+}
+
+void SendMake(int Scan) {
+  std::vector<std::uint8_t> s;
+  Keys::AppendMake(s, Scan);
+  for (std::uint8_t b : s) SendScan(b);
+}
+
+void SendBreak(int Scan) {
+  std::vector<std::uint8_t> s;
+  Keys::AppendBreak(s, Scan);
+  for (std::uint8_t b : s) SendScan(b);
+}
+
+void ToggleFullscreen() {
+  bool full = SDL_GetWindowFlags(Win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(Win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Render();
+}
+
+void KeyDown(const SDL_KeyboardEvent& K) {
+  SDL_Scancode sc = K.keysym.scancode;
+  std::uint16_t mod = K.keysym.mod;
+  if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) {
+    if (!K.repeat) ToggleFullscreen();
+    SuppressText = true;
+    return;
+  }
+  int scan = Set1Of(sc);
+  if (scan >= 0) {
+    SendMake(scan);  // typematic repeats send the make code again, as the keyboard does
+    HeldScans.insert(scan);
+  }
+  std::uint8_t mods = 0;
+  if (mod & KMOD_SHIFT) mods |= Keys::mShift;
+  if (mod & KMOD_CTRL) mods |= Keys::mCtrl;
+  if (mod & KMOD_ALT) mods |= Keys::mAlt;
+  Keys::Named k;
+  if (NamedOf(sc, (mod & KMOD_NUM) != 0, k)) {
+    PushKeyCode(Keys::NamedCode(k, mods));
+    SuppressText = true;
+  } else if (mods & (Keys::mAlt | Keys::mCtrl)) {
+    char l = LatinOf(sc);
+    if (l) PushKeyCode(Keys::CharCode(static_cast<std::uint8_t>(l), mods));
+    SuppressText = true;
+  } else {
+    SuppressText = false;
+  }
+}
+
+void KeyUp(const SDL_KeyboardEvent& K) {
+  int scan = Set1Of(K.keysym.scancode);
+  if (scan >= 0 && HeldScans.erase(scan)) SendBreak(scan);
+}
+
+void TextInput(const char* Utf8) {
+  if (SuppressText) return;
+  std::string_view s(Utf8);
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    bool ok = true;
+    std::string cp = Rtl::Utf8ToCp866(s.substr(i, n), &ok);
+    if (ok && cp.size() == 1) PushKey(static_cast<std::uint8_t>(cp[0]));
+    i += n;
+  }
+}
+
+void Handle(const SDL_Event& E) {
+  switch (E.type) {
+    case SDL_QUIT:
+      // Closing the window ends the program as a reset of the old machine would.
+      Shutdown();
+      std::exit(0);
+    case SDL_WINDOWEVENT:
+      switch (E.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+          Render();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Focused = false;
+          for (int s : HeldScans) SendBreak(s);
+          HeldScans.clear();
+          UpdateGrab();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Focused = true;
+          UpdateGrab();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      KeyDown(E.key);
+      break;
+    case SDL_KEYUP:
+      KeyUp(E.key);
+      break;
+    case SDL_TEXTINPUT:
+      TextInput(E.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      if (Mouse.Relative) {
+        if (SDL_GetRelativeMouseMode()) {
+          AccX += E.motion.xrel * Opt.MouseSpeed / 100.0;
+          AccY += E.motion.yrel * Opt.MouseSpeed / 100.0;
+        }
+      } else if (E.motion.x == WarpX && E.motion.y == WarpY) {
+        WarpX = WarpY = -1;
+      } else {
+        AbsoluteMouse(E.motion.x, E.motion.y);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = E.type == SDL_MOUSEBUTTONDOWN;
+      if (E.button.button == SDL_BUTTON_LEFT) Mouse.Left = down;
+      else if (E.button.button == SDL_BUTTON_RIGHT) Mouse.Right = down;
+      if (!Mouse.Relative && !(E.button.x == WarpX && E.button.y == WarpY)) AbsoluteMouse(E.button.x, E.button.y);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Host counter ticks since start, as BIOS ticks of the day.
+std::int32_t TickOf(std::uint64_t Counter) {
+  unsigned __int128 units = static_cast<unsigned __int128>(StartOffset + static_cast<std::int64_t>(Counter - Counter0));
+  unsigned __int128 t = units * 1193180u / (static_cast<unsigned __int128>(65536) * CounterFreq);
+  return static_cast<std::int32_t>(t % TicksPerDay);
+}
+
+}  // namespace
+
+bool Start(std::string& Error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    Error = SDL_GetError();
+    return false;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (Opt.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Win = SDL_CreateWindow(ProgName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * Opt.Scale,
+                         480 * Opt.Scale, flags);
+  if (!Win) {
+    Error = SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  Ren = SDL_CreateRenderer(Win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!Ren) Ren = SDL_CreateRenderer(Win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!Ren) Ren = SDL_CreateRenderer(Win, -1, 0);
+  if (!Ren) {
+    Error = SDL_GetError();
+    SDL_DestroyWindow(Win);
+    Win = nullptr;
+    SDL_Quit();
+    return false;
+  }
+  SDL_RendererInfo info;
+  TargetsOk = SDL_GetRendererInfo(Ren, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  Started = true;
+  Focused = true;
+  PalDirty = true;
+
+  CounterFreq = SDL_GetPerformanceFrequency();
+  Counter0 = SDL_GetPerformanceCounter();
+  double secs;
+  if (Opt.ClockSecs >= 0) {
+    secs = Opt.ClockSecs;
+  } else {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    double frac = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+    secs = lt.tm_hour * 3600.0 + lt.tm_min * 60.0 + lt.tm_sec + frac;
+  }
+  StartOffset = static_cast<std::int64_t>(secs * static_cast<double>(CounterFreq));
+  AudioStart();
+  ModeChanged();
+  return true;
+}
+
+void Stop() {
+  if (!Started) return;
+  AudioStop();
+  if (SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_FALSE);
+  if (Mid) SDL_DestroyTexture(Mid);
+  if (Src) SDL_DestroyTexture(Src);
+  Mid = Src = nullptr;
+  MidW = MidH = 0;
+  SDL_DestroyRenderer(Ren);
+  SDL_DestroyWindow(Win);
+  Ren = nullptr;
+  Win = nullptr;
+  Started = false;
+  HeldScans.clear();
+  SDL_Quit();
+}
+
+void Pump() {
+  if (!Started) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  ApplyRelative();
+  if (PalDirty) Repaint();
+}
+
+void Idle() {
+  if (!Started) return;
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, 1)) Handle(e);
+  Pump();
+}
+
+void WaitTick(std::int32_t T) {
+  if (!Started) return;
+  for (;;) {
+    Pump();
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (TickOf(now) != T) return;
+    // Sleep until about the next tick, waking for host events on the way.
+    unsigned __int128 units = static_cast<unsigned __int128>(StartOffset + static_cast<std::int64_t>(now - Counter0));
+    unsigned __int128 denom = static_cast<unsigned __int128>(65536) * CounterFreq;
+    unsigned __int128 next = (units * 1193180u / denom + 1) * denom;  // in units * 1193180
+    double ms = static_cast<double>(next - units * 1193180u) / 1193180.0 * 1000.0 / static_cast<double>(CounterFreq);
+    int wait = std::clamp(static_cast<int>(std::ceil(ms)), 1, 60);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, wait)) Handle(e);
+  }
+}
+
+std::int32_t Ticks() {
+  if (!Started) return 0;
+  return TickOf(SDL_GetPerformanceCounter());
+}
+
+void Present() {
+  if (!Started) return;
+  if (PalDirty) RefreshPalette();
+  if (Src && CurMode == Mode::Col256) {
+    Frame256ToArgb(Screen256, Pal, Pixels, 320 * 200);
+    SDL_UpdateTexture(Src, nullptr, Pixels, 320 * 4);
+  }
+  Render();
+}
+
+void PresentPlanes(const std::uint8_t* const Planes[4], int FirstRow, int Rows) {
+  if (!Started) {
+    PlanesToColours(Planes, FirstRow, Rows, Screen16);
+    return;
+  }
+  bool dirty = PalDirty;
+  if (dirty) RefreshPalette();
+  PlanesToColours(Planes, FirstRow, Rows, Screen16, Pal16, Pixels);
+  if (Src && CurMode == Mode::Planar16) {
+    if (dirty) {
+      for (int i = 0; i < 640 * 480; ++i) Pixels[i] = Pal16[Screen16[i] & 15];
+      SDL_UpdateTexture(Src, nullptr, Pixels, 640 * 4);
+    } else {
+      SDL_Rect r{0, FirstRow, 640, Rows};
+      SDL_UpdateTexture(Src, &r, Pixels + FirstRow * 640, 640 * 4);
+    }
+  }
+  Render();
+}
+
+void ModeChanged() {
+  if (!Started) return;
+  if (Src) SDL_DestroyTexture(Src);
+  Src = nullptr;
+  SrcW = SrcH = 0;
+  if (CurMode == Mode::Col256 || CurMode == Mode::Planar16) {
+    SrcW = CurMode == Mode::Col256 ? 320 : 640;
+    SrcH = CurMode == Mode::Col256 ? 200 : 480;
+    Src = SDL_CreateTexture(Ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SrcW, SrcH);
+    if (Src) SDL_SetTextureScaleMode(Src, SDL_ScaleModeNearest);
+  }
+  Repaint();
+}
+
+void PaletteChanged() { PalDirty = true; }
+
+void MouseMoved() {
+  if (!Started || Mouse.Relative || SDL_GetMouseFocus() != Win) return;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(Win, &ww, &wh);
+  SDL_Rect box = Letterbox(ww, wh);
+  auto canvas = [](int v, int size, std::int16_t lo, std::int16_t hi) -> double {
+    if (lo >= 0 && hi < size) return v;
+    return double(v - lo) * size / (hi - lo + 1);
+  };
+  double cx = canvas(Mouse.X, 640, Mouse.X1, Mouse.X2), cy = canvas(Mouse.Y, 480, Mouse.Y1, Mouse.Y2);
+  WarpX = box.x + static_cast<int>((cx + 0.5) * box.w / 640.0);
+  WarpY = box.y + static_cast<int>((cy + 0.5) * box.h / 480.0);
+  SDL_WarpMouseInWindow(Win, WarpX, WarpY);
+}
+
+void RelativeChanged() { UpdateGrab(); }
+
+void GetDate(std::uint16_t& Year, std::uint16_t& Month, std::uint16_t& Day, std::uint16_t& DayOfWeek) {
+  std::time_t t = std::time(nullptr);
+  std::tm lt{};
+  localtime_r(&t, &lt);
+  Year = static_cast<std::uint16_t>(lt.tm_year + 1900);
+  Month = static_cast<std::uint16_t>(lt.tm_mon + 1);
+  Day = static_cast<std::uint16_t>(lt.tm_mday);
+  DayOfWeek = static_cast<std::uint16_t>(lt.tm_wday);
+}
+
+}  // namespace Platform::Sdl
