@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "runtime/rtl.h"
@@ -23,6 +24,7 @@ struct TText {
   std::string_view V;
   TText(std::string_view v) : V(v.size() > 255 ? v.substr(0, 255) : v) {}
   TText(const char* z) : TText(std::string_view(z)) {}
+  TText(const std::string& s) : TText(std::string_view(s)) {}
   template <unsigned Cap>
   TText(const Rtl::PStr<Cap>& p) : V(p.View()) {}
   template <std::size_t N>
