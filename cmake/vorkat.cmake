@@ -18,9 +18,13 @@ function(vorkat_test name)
     VORKAT_BINARY_DIR="${PROJECT_BINARY_DIR}"
     VORKAT_GAME_DIR="${PROJECT_BINARY_DIR}/game")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests-bin)
+  set(props TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+    PROPERTIES ${props})
 endfunction()
 
 # vorkat_program(NAME sources... LIBS libs...): a program of the system, built into the ready game folder.
