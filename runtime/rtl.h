@@ -68,6 +68,24 @@ constexpr int Cp866Code(char32_t u) {
   return -1;
 }
 
+// Decodes the UTF-8 character at s[i] into u and moves i past it; false for a bad sequence
+// (then i has moved past its first byte).
+constexpr bool NextUtf8(std::string_view s, std::size_t& i, char32_t& u) {
+  unsigned char c = static_cast<unsigned char>(s[i++]);
+  int more;
+  if (c < 0x80) { u = c; more = 0; }
+  else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; more = 1; }
+  else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; more = 2; }
+  else if ((c & 0xF8) == 0xF0) { u = c & 0x07; more = 3; }
+  else return false;
+  for (int k = 0; k < more; ++k) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return false;
+    u = (u << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    ++i;
+  }
+  return true;
+}
+
 consteval Char Cp866Of(char32_t u) {
   int c = Cp866Code(u);
   if (c < 0) throw "character has no CP866 code";
@@ -86,21 +104,11 @@ struct Cp866Text {
 template <std::size_t N>
 consteval Cp866Text<N> CP(const char (&s)[N]) {
   Cp866Text<N> out{};
+  std::string_view v(s, N - 1);
   std::size_t i = 0;
-  while (i + 1 < N) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
+  while (i < v.size()) {
     char32_t u;
-    int more;
-    if (c < 0x80) { u = c; more = 0; }
-    else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; more = 1; }
-    else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; more = 2; }
-    else if ((c & 0xF8) == 0xF0) { u = c & 0x07; more = 3; }
-    else throw "bad UTF-8";
-    ++i;
-    for (int k = 0; k < more; ++k, ++i) {
-      if (i + 1 >= N) throw "bad UTF-8";
-      u = (u << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-    }
+    if (!detail::NextUtf8(v, i, u)) throw "bad UTF-8";
     out.B[out.Len++] = detail::Cp866Of(u);
   }
   return out;
@@ -116,24 +124,10 @@ inline std::string Utf8ToCp866(std::string_view utf8, bool* Ok = nullptr) {
   std::string out;
   out.reserve(utf8.size());
   bool all = true;
-  std::size_t i = 0, n = utf8.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
+  std::size_t i = 0;
+  while (i < utf8.size()) {
     char32_t u;
-    int more;
-    if (c < 0x80) { u = c; more = 0; }
-    else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; more = 1; }
-    else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; more = 2; }
-    else if ((c & 0xF8) == 0xF0) { u = c & 0x07; more = 3; }
-    else { out += '?'; all = false; ++i; continue; }
-    ++i;
-    bool good = true;
-    for (int k = 0; k < more; ++k) {
-      if (i >= n || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) { good = false; break; }
-      u = (u << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-      ++i;
-    }
-    int code = good ? detail::Cp866Code(u) : -1;
+    int code = detail::NextUtf8(utf8, i, u) ? detail::Cp866Code(u) : -1;
     if (code < 0) { out += '?'; all = false; }
     else out += static_cast<char>(code);
   }
