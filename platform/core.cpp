@@ -24,8 +24,10 @@ TMouse Mouse;
 std::uint16_t CurTone = 0;
 
 namespace {
-std::deque<std::uint8_t> KeyBuffer;
-constexpr std::size_t KeyBufferBytes = 32;  // the BIOS buffer holds 15 keys of two bytes
+// The BIOS buffer holds 15 keys; an extended key is one key read as two bytes.
+std::deque<int> KeyBuffer;
+constexpr std::size_t KeyBufferKeys = 15;
+int PendingExt = -1;  // the second byte of an extended key half read
 ScanCodeHook Hook = nullptr;
 std::FILE* ToneLogFile = nullptr;
 }  // namespace
@@ -110,23 +112,14 @@ void ClampMouse() {
 
 void ResetInput() {
   KeyBuffer.clear();
+  PendingExt = -1;
   Mouse = TMouse{};
 }
 
-void PushKey(std::uint8_t Byte) {
-  if (KeyBuffer.size() < KeyBufferBytes) KeyBuffer.push_back(Byte);
-}
+void PushKey(std::uint8_t Byte) { PushKeyCode(Byte); }
 
 void PushKeyCode(int Code) {
-  // A two-byte key goes in whole or not at all.
-  if (Code >= 0x100) {
-    if (KeyBuffer.size() + 2 <= KeyBufferBytes) {
-      KeyBuffer.push_back(0);
-      KeyBuffer.push_back(static_cast<std::uint8_t>(Code & 0xFF));
-    }
-  } else if (Code >= 0) {
-    PushKey(static_cast<std::uint8_t>(Code));
-  }
+  if (Code >= 0 && KeyBuffer.size() < KeyBufferKeys) KeyBuffer.push_back(Code);
 }
 
 void SendScan(std::uint8_t Code) {
@@ -254,13 +247,22 @@ void SetRelativeMouse(bool On) {
   if (!IsHeadless) Sdl::RelativeChanged();
 }
 
-bool KeyPressed() { return !KeyBuffer.empty(); }
+bool KeyPressed() { return PendingExt >= 0 || !KeyBuffer.empty(); }
 
 std::uint8_t ReadKey() {
+  if (PendingExt >= 0) {
+    std::uint8_t b = static_cast<std::uint8_t>(PendingExt);
+    PendingExt = -1;
+    return b;
+  }
   if (KeyBuffer.empty()) return 0;
-  std::uint8_t b = KeyBuffer.front();
+  int code = KeyBuffer.front();
   KeyBuffer.pop_front();
-  return b;
+  if (code >= 0x100) {
+    PendingExt = code & 0xFF;
+    return 0;
+  }
+  return static_cast<std::uint8_t>(code);
 }
 
 void SetScanCodeHook(ScanCodeHook H) { Hook = H; }

@@ -46,7 +46,7 @@ void Run(const TCmd& c) {
       (c.A ? Mouse.Right : Mouse.Left) = c.Kind == TCmdKind::Press;
       break;
     case TCmdKind::Key:
-      for (std::uint8_t b : c.Stroke.Buffer) PushKey(b);
+      PushKeyCode(c.Stroke.Buffer.size() == 2 ? 0x100 | c.Stroke.Buffer[1] : c.Stroke.Buffer[0]);
       for (std::uint8_t s : c.Stroke.Scans) SendScan(s);
       break;
     case TCmdKind::Hold:
