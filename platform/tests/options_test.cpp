@@ -1,0 +1,120 @@
+// The platform options of the command line and the start of either backend.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/internal.h"
+
+namespace {
+
+using namespace Platform;
+
+std::vector<std::string> InitWith(std::vector<std::string> args) {
+  static std::vector<std::string> keep;
+  keep = std::move(args);
+  static std::vector<char*> argv;
+  argv.clear();
+  for (auto& a : keep) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return Init(static_cast<int>(keep.size()), argv.data(), "prog");
+}
+
+std::string WriteScript(const std::string& name, const std::string& text) {
+  std::string p = ::testing::TempDir() + name;
+  std::ofstream(p, std::ios::binary) << text;
+  return p;
+}
+
+TEST(Options, BadOptionsEndWithCode2AndOneLine) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Message;
+  } cases[] = {
+      {{"prog", "--frob"}, "^prog: unknown option --frob \\(try --help\\)\n$"},
+      {{"prog", "--volume", "101"}, "^prog: bad value \"101\" for --volume \\(0..100\\) \\(try --help\\)\n$"},
+      {{"prog", "--volume=x"}, "^prog: bad value \"x\" for --volume"},
+      {{"prog", "--scale", "0"}, "^prog: bad value \"0\" for --scale \\(1..16\\)"},
+      {{"prog", "--mouse-speed", "-5"}, "^prog: bad value \"-5\" for --mouse-speed"},
+      {{"prog", "--heap", "12x"}, "^prog: bad value \"12x\" for --heap"},
+      {{"prog", "--clock", "24:00:00"}, "^prog: bad value \"24:00:00\" for --clock \\(HH:MM:SS\\)"},
+      {{"prog", "--clock", "1:00:00"}, "^prog: bad value \"1:00:00\" for --clock"},
+      {{"prog", "--clock", "12:60:00"}, "^prog: bad value \"12:60:00\" for --clock"},
+      {{"prog", "--shots"}, "^prog: --shots needs a value \\(try --help\\)\n$"},
+      {{"prog", "--fullscreen=1"}, "^prog: --fullscreen takes no value"},
+      {{"prog", "--headless", "/nonexistent/dir/s.txt"}, "^/nonexistent/dir/s.txt: cannot open the script\n$"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EXIT(InitWith(c.Args), ::testing::ExitedWithCode(2), c.Message) << c.Args[1];
+}
+
+TEST(Options, HelpAndVersionEndWithCode0) {
+  EXPECT_EXIT(InitWith({"prog", "--help", "--frob"}), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(InitWith({"prog", "--volume", "3", "--version"}), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Options, BadScriptEndsWithCode2BeforeAnythingRuns) {
+  std::string p = WriteScript("bad.script", "wait 1\nshot a.bmp\n\nclick 1\nexit\n");
+  EXPECT_EXIT(InitWith({"prog", "--headless", p, "file"}), ::testing::ExitedWithCode(2),
+              "^" + p + ":4: click: expected X Y\n$");
+  std::filesystem::remove(p);
+}
+
+TEST(Options, OptionsComeOffTheFrontOfTheCommandLine) {
+  std::string p = WriteScript("ok.script", "wait 5\n");
+  std::string log = ::testing::TempDir() + "opt_tones.txt";
+  struct Case {
+    std::vector<std::string> Args;
+    std::vector<std::string> Rest;
+  } cases[] = {
+      {{"prog", "--headless", p}, {}},
+      {{"prog", "--headless=" + p, "--clock", "01:00:00", "map.rc", "--volume", "7"}, {"map.rc", "--volume", "7"}},
+      {{"prog", "--heap", "100000", "--headless", p, "--", "--clock", "x"}, {"--clock", "x"}},
+      {{"prog", "--tone-log", log, "--shots", "d", "--scale", "2", "--fullscreen", "--mouse-speed", "250", "--volume",
+        "0", "--headless", p, "-"},
+       {"-"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InitWith(c.Args), c.Rest) << c.Args[1];
+    EXPECT_TRUE(Headless());
+  }
+  EXPECT_EQ(Core::Opt.Shots, "d");
+  EXPECT_EQ(Core::Opt.Scale, 2);
+  EXPECT_TRUE(Core::Opt.Fullscreen);
+  EXPECT_EQ(Core::Opt.MouseSpeed, 250);
+  EXPECT_EQ(Core::Opt.Volume, 0);
+  EXPECT_TRUE(std::filesystem::exists(log));
+
+  InitWith({"prog", "--heap", "100000", "--clock", "01:00:00", "--headless", p});
+  EXPECT_EQ(HeapSize(), 100000);
+  EXPECT_EQ(Ticks(), 65543);
+  Shutdown();
+  Core::Opt = Core::TOptions{};
+  std::filesystem::remove(p);
+  std::filesystem::remove(log);
+}
+
+TEST(Options, HeadlessRunStopsWithCode3WhenTheScriptEnds) {
+  std::string p = WriteScript("end.script", "wait 2\n");
+  EXPECT_EXIT(
+      {
+        InitWith({"prog", "--headless", p});
+        for (;;) WaitTickChange(Ticks());
+      },
+      ::testing::ExitedWithCode(3), "^script ended\n$");
+  std::filesystem::remove(p);
+}
+
+TEST(Options, WindowWithoutADisplayEndsWithCode1) {
+  EXPECT_EXIT(
+      {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        InitWith({"prog"});
+      },
+      ::testing::ExitedWithCode(1), "^prog: no display \\(.*\\); use --headless SCRIPT to run without a window\n$");
+}
+
+}  // namespace
