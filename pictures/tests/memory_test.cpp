@@ -94,11 +94,8 @@ TEST_F(Memory, MakePictureLevelsComeFromLevelZeroInColumnOrder) {
   // 4x4 tile of 2x2 blocks: A (lows 2,2,1,1: sum 6, average 2) and B (2,1,1,1: sum 5, average 1)
   // as A B / B A. Level 1 is 2 1 / 1 2; level 2 from level 0 is (22 + 8) div 16 = 1, while
   // averaging level 1 would give 2.
-  const int A[2][2] = {{2, 2}, {1, 1}}, B[2][2] = {{2, 1}, {1, 1}};
-  auto Low = [&](int x, int r) {
-    const bool IsA = ((x / 2) + (r / 2)) % 2 == 0;
-    return (IsA ? A : B)[r % 2][x % 2];
-  };
+  static const int Tile[4][4] = {{2, 2, 2, 1}, {1, 1, 1, 1}, {2, 1, 2, 2}, {1, 1, 1, 1}};  // rows top first
+  auto Low = [](int x, int r) { return Tile[r][x]; };
   // An 8x4 texture: the right half is green 7, so levels must read column by column.
   PPicture P = Mem(8, 4, Rows(8, 4, [&](int x, int r) { return x < 4 ? Low(x, r) : Code(0, 7, 0); }));
   Pictures::MakePicture(P);
