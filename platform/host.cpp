@@ -129,6 +129,12 @@ int NewHandle(int fd) {
 
 int OpenHost(const std::string& host, int flags, int& Handle) {
   Handle = -1;
+  // A read-only file (no owner write bit) refuses writing for every user, root included, as
+  // the DOS read-only attribute does.
+  struct stat pre;
+  if ((flags & (O_WRONLY | O_RDWR)) && stat(host.c_str(), &pre) == 0 && S_ISREG(pre.st_mode) &&
+      !(pre.st_mode & S_IWUSR))
+    return 5;
   int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return ErrCode(errno);
   struct stat st;
