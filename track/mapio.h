@@ -6,11 +6,6 @@
 
 #include "track/models.h"
 
-namespace Models {
-// Back to the question's default answerer (the message box).
-void ResetQuestion();
-}  // namespace Models
-
 namespace Models::Io {
 
 constexpr double Pi = 3.141592653589793;

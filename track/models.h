@@ -179,6 +179,7 @@ extern void (*SetLandscapeRGB)(Byte Number, Byte R, Byte G, Byte B);
 // The one question SaveMap asks ("the map carries run records; saving drops them; save?").
 // True = yes. Set to the message box of the controls toolkit by default.
 extern Boolean (*AskDropRecords)();
+void ResetQuestion();  // back to the message box
 
 // ---------------------------------------------------------------------------------------------
 // Map-file sections.
