@@ -99,6 +99,8 @@ struct Cp866Text {
   Char B[N] = {};
   std::size_t Len = 0;
   constexpr std::string_view View() const { return {reinterpret_cast<const char*>(B), Len}; }
+  // So that CP("…") can be passed wherever CP866 text is taken as a string_view.
+  constexpr operator std::string_view() const { return View(); }
 };
 
 template <std::size_t N>

@@ -1,0 +1,169 @@
+// The host side of the platform layer: DOS names on the host, handles, folder listings,
+// the program's path, console lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "runtime/rtl.h"
+#include "runtime/tests/tempdir.h"
+
+namespace {
+
+class Host : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    Touch("Sub/File.TXT", "abc");
+    Touch("Sub/Deep/x.bin", "");
+  }
+};
+
+TEST_F(Host, NamesMapOntoTheHost) {
+  const std::string d = Dir.string();
+  struct Case {
+    std::string Dos;
+    int Code;
+    std::string Host;  // empty when the code is not 0
+  };
+  const Case cases[] = {
+      {"sub\\file.txt", 0, d + "/Sub/File.TXT"},
+      {"SUB/FILE.TXT", 0, d + "/Sub/File.TXT"},
+      {DosDir() + "\\sub\\deep\\X.BIN", 0, d + "/Sub/Deep/x.bin"},
+      {"c:sub\\FILE.txt", 0, d + "/Sub/File.TXT"},  // drive without a backslash: the current folder
+      {"sub\\\\deep\\.\\x.bin", 0, d + "/Sub/Deep/x.bin"},
+      {"sub\\deep\\..\\File.txt", 0, d + "/Sub/File.TXT"},
+      {"Sub\\NewFile.Txt", 0, d + "/Sub/NewFile.Txt"},  // a new entry keeps the given case
+      {"sub\\", 0, d + "/Sub"},
+      {"", 0, d},
+      {"\\", 0, "/"},
+      {"C:\\", 0, "/"},
+      {"C:\\..\\..", 0, "/"},
+      {"nodir\\file.txt", 3, ""},  // a missing folder component
+      {"sub\\file.txt\\x", 3, ""},  // a file used as a folder
+      {"D:\\file.txt", 3, ""},      // no such drive
+      {std::string("a\0b", 3), 3, ""},
+  };
+  for (const Case& c : cases) {
+    std::string host = "stale";
+    EXPECT_EQ(Platform::HostPath(c.Dos, host), c.Code) << c.Dos;
+    if (c.Code == 0) EXPECT_EQ(host, c.Host) << c.Dos;
+  }
+  // A CP866 name maps to its UTF-8 spelling, matched in either case.
+  Touch("Sub/Трасса.rc", "");
+  std::string host;
+  EXPECT_EQ(Platform::HostPath(Rtl::String(Rtl::CP("sub\\ТРАССА.RC")).View(), host), 0);
+  EXPECT_EQ(host, d + "/Sub/Трасса.rc");
+}
+
+TEST_F(Host, HandlesAndTheirErrors) {
+  int h = -1;
+  EXPECT_EQ(Platform::FileOpen("missing", Platform::OpenMode::Read, h), 2);
+  EXPECT_EQ(h, -1);
+  EXPECT_EQ(Platform::FileOpen("nodir\\x", Platform::OpenMode::Read, h), 3);
+  EXPECT_EQ(Platform::FileOpen("sub", Platform::OpenMode::Read, h), 5);  // a folder is no file
+  EXPECT_EQ(Platform::FileCreate("sub", h), 5);
+  ASSERT_EQ(Platform::FileOpen("sub\\file.txt", Platform::OpenMode::ReadWrite, h), 0);
+  EXPECT_GE(h, 5);  // 0..4 are the standard devices in DOS
+  std::uint32_t n = 0, pos = 0, size = 0;
+  char buf[8] = {};
+  EXPECT_EQ(Platform::FileRead(h, buf, 8, n), 0);
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(Platform::FileSeek(h, 10), 0);  // past the end is allowed; a write fills the gap
+  EXPECT_EQ(Platform::FileWrite(h, "z", 1, n), 0);
+  EXPECT_EQ(Platform::FileSize(h, size), 0);
+  EXPECT_EQ(size, 11u);
+  EXPECT_EQ(Platform::FileSeek(h, 2), 0);
+  EXPECT_EQ(Platform::FileTruncate(h), 0);
+  EXPECT_EQ(Platform::FileTell(h, pos), 0);
+  EXPECT_EQ(pos, 2u);
+  EXPECT_EQ(Platform::FileClose(h), 0);
+  EXPECT_EQ(Read("Sub/File.TXT"), "ab");
+  // A closed or made-up handle.
+  for (int bad : {h, -1, 0, 4, 100000}) {
+    EXPECT_EQ(Platform::FileRead(bad, buf, 1, n), 6) << bad;
+    EXPECT_EQ(Platform::FileWrite(bad, buf, 1, n), 6) << bad;
+    EXPECT_EQ(Platform::FileSeek(bad, 0), 6) << bad;
+    EXPECT_EQ(Platform::FileClose(bad), 6) << bad;
+  }
+  // Write-only handles cannot read; read-only ones cannot write.
+  ASSERT_EQ(Platform::FileOpen("sub\\file.txt", Platform::OpenMode::Write, h), 0);
+  EXPECT_NE(Platform::FileRead(h, buf, 1, n), 0);
+  Platform::FileClose(h);
+  ASSERT_EQ(Platform::FileOpen("sub\\file.txt", Platform::OpenMode::Read, h), 0);
+  EXPECT_NE(Platform::FileWrite(h, buf, 1, n), 0);
+  Platform::FileClose(h);
+}
+
+TEST_F(Host, TooManyOpenFiles) {
+  std::vector<int> open;
+  int h, e = 0;
+  while ((e = Platform::FileOpen("sub\\file.txt", Platform::OpenMode::Read, h)) == 0 && open.size() < 2000)
+    open.push_back(h);
+  EXPECT_EQ(e, 4);
+  EXPECT_GE(open.size(), 20u);  // at least what DOS allowed
+  for (int x : open) EXPECT_EQ(Platform::FileClose(x), 0);
+  EXPECT_EQ(Platform::FileOpen("sub\\file.txt", Platform::OpenMode::Read, h), 0);  // slots come back
+  Platform::FileClose(h);
+}
+
+TEST_F(Host, FolderListing) {
+  Touch("Sub/.hidden", "12");
+  fs::create_directory_symlink(Dir / "Sub" / "Deep", Dir / "Sub" / "ln");
+  std::vector<Platform::DirEntry> es;
+  ASSERT_EQ(Platform::DirList("SUB", es), 0);
+  auto find = [&](const std::string& n) -> const Platform::DirEntry* {
+    for (const auto& e : es)
+      if (e.Name == n) return &e;
+    return nullptr;
+  };
+  ASSERT_TRUE(find(".") && find("..") && find("File.TXT") && find("Deep") && find(".hidden") && find("ln"));
+  EXPECT_EQ(find(".")->Attr, 0x10);
+  EXPECT_EQ(find("File.TXT")->Attr, 0x20);
+  EXPECT_EQ(find("File.TXT")->Size, 3u);
+  EXPECT_FALSE(find("File.TXT")->Link);
+  EXPECT_EQ(find(".hidden")->Attr, 0x22);
+  EXPECT_EQ(find("Deep")->Attr, 0x10);
+  EXPECT_TRUE(find("ln")->Link);           // a link is marked, so a tree delete leaves it alone
+  EXPECT_EQ(find("ln")->Attr, 0x10);       // and shows what it points to
+  EXPECT_EQ(Platform::DirList("nodir", es), 3);
+  EXPECT_EQ(Platform::DirList("sub\\file.txt", es), 3);
+  // A link to a folder is erased as the link; a folder itself is not erased as a file.
+  EXPECT_EQ(Platform::FileErase("sub\\ln"), 0);
+  EXPECT_TRUE(fs::exists(Dir / "Sub" / "Deep" / "x.bin"));
+  EXPECT_EQ(Platform::FileErase("sub\\deep"), 5);
+  EXPECT_EQ(Platform::FileErase("sub\\none"), 2);
+}
+
+TEST_F(Host, CurrentFolderDrivesProgramAndHeap) {
+  std::string cur;
+  EXPECT_EQ(Platform::DirChange("SUB\\deep"), 0);
+  EXPECT_EQ(Platform::DirCurrent(cur), 0);
+  EXPECT_EQ(cur, DosDir() + "\\Sub\\Deep");
+  EXPECT_EQ(Platform::DirChange("..\\nothing"), 3);
+  EXPECT_EQ(Platform::DirChange("x.bin"), 3);
+  EXPECT_TRUE(Platform::DriveExists('C'));
+  EXPECT_TRUE(Platform::DriveExists('c'));
+  EXPECT_FALSE(Platform::DriveExists('A'));
+  EXPECT_FALSE(Platform::DriveExists('D'));
+  std::string self = Platform::ProgramPath();
+  EXPECT_EQ(self.substr(0, 3), "C:\\");
+  EXPECT_EQ(self.substr(self.size() - 25), "\\platform_host_files_test");
+  std::int32_t old = Platform::HeapSize();
+  Platform::SetHeapSize(-5);
+  EXPECT_EQ(Platform::HeapSize(), 0);
+  Platform::SetHeapSize(old);
+}
+
+TEST(HostConsole, LinesGoToTheirStream) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  Platform::ConsoleLine("out ок");
+  Platform::ConsoleLine("err", true);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "out ок\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "err\n");
+  EXPECT_EXIT(Platform::Exit(42), ::testing::ExitedWithCode(42), "");
+}
+
+}  // namespace
