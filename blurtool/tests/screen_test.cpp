@@ -1,0 +1,172 @@
+// The blur tool's main module in the test process on the headless screen: the file hooks, the
+// "no picture" message, the progress box of the blur and the Tab focus cycle.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "blurtool/tamblo.h"
+#include "blurtool/tests/session.h"
+#include "controls/vgactrls.h"
+#include "graphics/colgraph.h"
+#include "graphics/vgagraph.h"
+#include "pictures/pictures.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace TambloTest;
+
+class Screen : public ::testing::Test {
+ protected:
+  fs::path Dir, Home;
+
+  void SetUp() override {
+    Home = fs::current_path();
+    Dir = fs::temp_directory_path() /
+          ("tamblo-screen-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(Dir);
+    fs::copy_file(fs::path(VORKAT_GAME_DIR) / "stand8x8.fnt", Dir / "stand8x8.fnt");
+    fs::current_path(Dir);
+    Start("");
+  }
+  void TearDown() override {
+    Tamblo::Done();
+    fs::current_path(Home);
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+  // A fresh program state on a headless screen that plays Script.
+  void Start(const std::string& Script) {
+    Platform::InitHeadless(Script, false);
+    VGACtrls::UnitInit();
+    ColGraph::UnitInit();
+    VGAGraph::UnitInit();
+    Pictures::UnitInit();
+    VGACtrls::Copy = Rtl::TProgram::BlurTool;
+    ColGraph::Copy = Rtl::TProgram::BlurTool;
+    Pictures::Copy = Rtl::TProgram::BlurTool;
+    Tamblo::Init();
+    Tamblo::SetUpControls();
+    Tamblo::Screen();
+  }
+  Rtl::String Name(const std::string& File) { return Rtl::String((Dir / File).string()); }
+  bool Load(const std::string& File) {
+    Rtl::String n = Name(File);
+    return Tamblo::POpen(n);
+  }
+  Bmp Shot(const std::string& N) {
+    Bmp b;
+    EXPECT_TRUE(ReadBmp(Dir / N, b)) << N;
+    return b;
+  }
+};
+
+// Blur, Preview and Back show "Нет картинки!" and do nothing else while there is no picture:
+// no file at all, or a file name whose load failed.
+TEST_F(Screen, NoPictureMessage) {
+  struct Case { const char* What; void (*Action)(); } actions[] = {
+      {"blur", Tamblo::DoBlur}, {"preview", Tamblo::DoPreview}, {"back", Tamblo::DoBack}};
+  WriteBmp4(Dir / "p16.bmp");
+  for (bool failedLoad : {false, true})
+    for (const Case& k : actions) {
+      Tamblo::Done();
+      Start("wait 2\nshot msg.bmp\nkey Enter\n");
+      if (failedLoad) {
+        ASSERT_FALSE(Load("p16.bmp"));
+        Rtl::String n = Name("p16.bmp");
+        Tamblo::PNew(n);
+        Tamblo::FileName = n;
+      }
+      fs::remove(Dir / "msg.bmp");
+      k.Action();
+      const std::string what = std::string(k.What) + (failedLoad ? " after a failed load" : " without a file");
+      EXPECT_EQ(BoxOn(Shot("msg.bmp")), Box::OK200) << what;
+      EXPECT_FALSE(Tamblo::P->Valid) << what;
+      EXPECT_FALSE(Tamblo::btBack.Rect.Enabled) << what;
+      EXPECT_EQ(Platform::GetMode(), Platform::Mode::Planar16) << what;
+    }
+}
+
+// The four hooks of the file dialogs.
+TEST_F(Screen, FileHooks) {
+  const Codes pic = NoisePicture(9, 7, 5);
+  Codes other = pic;
+  other.Px[20] ^= 1;
+  WriteBmp8(Dir / "pic.bmp", pic);
+  WriteBmp8(Dir / "other.bmp", other);
+  WriteBmp4(Dir / "p16.bmp");
+  Rtl::String pn = Name("pic.bmp"), on = Name("other.bmp"), missing = Name("none.bmp");
+
+  EXPECT_TRUE(Tamblo::PEquals(missing)) << "no picture: nothing to lose";
+  ASSERT_TRUE(Load("pic.bmp"));
+  EXPECT_EQ(Tamblo::P->X, 9);
+  EXPECT_EQ(Tamblo::P->Y, 7);
+  EXPECT_TRUE(Tamblo::PEquals(pn));
+  EXPECT_FALSE(Tamblo::PEquals(on)) << "one pixel differs";
+  EXPECT_FALSE(Tamblo::PEquals(missing)) << "a file that does not load";
+  Tamblo::Water(2, 1.0);
+  EXPECT_FALSE(Tamblo::PEquals(pn)) << "blurred";
+
+  Rtl::String saved = Name("saved.bmp");
+  EXPECT_TRUE(Tamblo::PSave(saved));
+  EXPECT_TRUE(Tamblo::PEquals(saved));
+
+  // A failed load followed by the new hook leaves an empty picture and returns every block.
+  const Rtl::Longint before = Rtl::MemAvail();
+  EXPECT_FALSE(Load("p16.bmp"));
+  Rtl::String p16 = Name("p16.bmp");
+  EXPECT_TRUE(Tamblo::PNew(p16));
+  ASSERT_NE(Tamblo::P, nullptr);
+  EXPECT_EQ(Tamblo::P->X, 0);
+  EXPECT_EQ(Tamblo::P->Y, 0);
+  EXPECT_EQ(Tamblo::P->Items, nullptr);
+  EXPECT_FALSE(Tamblo::P->Valid);
+  EXPECT_EQ(Rtl::MemAvail(), before + static_cast<Rtl::Longint>(9 * 7)) << "the blurred picture's block is released";
+}
+
+// After the last column the progress box shows the full bar, 200 pixels wide, and "100%";
+// a picture one column wide shows the full bar too.
+TEST_F(Screen, ProgressBoxAfterLastColumn) {
+  for (int w : {32, 1}) {
+    WriteBmp8(Dir / "p.bmp", NoisePicture(w, 5, 9));
+    ASSERT_TRUE(Load("p.bmp")) << w;
+    Tamblo::Water(3, 0.4);
+    for (int x = 220; x <= 419; ++x) ASSERT_EQ(VGAGraph::GetPixel(x, 255), White) << "width " << w << " x " << x;
+    EXPECT_EQ(VGAGraph::GetPixel(219, 255), Black) << w;
+    EXPECT_EQ(VGAGraph::GetPixel(420, 255), Black) << w;
+    EXPECT_EQ(VGAGraph::GetPixel(217, 240), White) << "box frame";
+    int yellow = 0;
+    for (int x = 300; x < 340; ++x)
+      for (int y = 243; y < 251; ++y) yellow += VGAGraph::GetPixel(x, y) == Yellow;
+    EXPECT_GT(yellow, 0) << "the percentage in colour 14";
+    // The same pixels went to the display.
+    std::vector<std::uint8_t> shown;
+    int sw = 0, sh = 0;
+    Platform::Snapshot(shown, sw, sh);
+    ASSERT_EQ(sw, 640);
+    EXPECT_EQ(shown[255 * 640 + 419], VGAGraph::EGANum[White]) << w;
+    EXPECT_EQ(shown[255 * 640 + 420], VGAGraph::EGANum[Black]) << w;
+  }
+}
+
+// Tab moves the focus strength -> radius -> torus -> show -> strength, redrawing the frames.
+TEST_F(Screen, TabCyclesFocus) {
+  struct State { bool Stg, R, Tor, Show; } expected[] = {
+      {true, false, false, false}, {false, true, false, false}, {false, false, true, false},
+      {false, false, false, true}, {true, false, false, false}};
+  EXPECT_FALSE(Tamblo::tbStg.Selected || Tamblo::tbR.Selected || Tamblo::cbTor.Selected || Tamblo::cbShow.Selected);
+  int step = 0;
+  for (const State& e : expected) {
+    Tamblo::NextFocus();
+    ++step;
+    EXPECT_EQ(Tamblo::tbStg.Selected, e.Stg) << step;
+    EXPECT_EQ(Tamblo::tbR.Selected, e.R) << step;
+    EXPECT_EQ(Tamblo::cbTor.Selected, e.Tor) << step;
+    EXPECT_EQ(Tamblo::cbShow.Selected, e.Show) << step;
+    // The bottom row of a track bar's sunken frame is drawn in its frame colour.
+    EXPECT_EQ(VGAGraph::GetPixel(300, 160), e.Stg ? Yellow : White) << step;
+    EXPECT_EQ(VGAGraph::GetPixel(300, 190), e.R ? Yellow : White) << step;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The blur tool end to end: scripted sessions of the real program through its screens and file
+// dialogs, checked by the files it writes and by its screenshots.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "blurtool/blur.h"
+#include "blurtool/tests/session.h"
+
+namespace {
+
+using namespace TambloTest;
+
+// The picture every session starts from, saved as "pic.bmp".
+const Codes Pic = NoisePicture(32, 19, 2024);
+
+Codes Blurred(const Codes& c, int R, double S, bool Tor) {
+  Codes out = c;
+  Tamblo::TBlurArgs a;
+  a.Src = c.Px.data();
+  a.Dst = out.Px.data();
+  a.W = c.W;
+  a.H = c.H;
+  a.R_ = R;
+  a.S = S;
+  a.Tor = Tor;
+  Tamblo::BlurPlain(a);
+  return out;
+}
+
+Codes Saved(const Scratch& s, const std::string& Name) {
+  Bmp b;
+  EXPECT_TRUE(ReadBmp(s.Dir / Name, b)) << Name;
+  return b.AsCodes();
+}
+
+void ExpectSame(const Codes& got, const Codes& want, const std::string& what) {
+  ASSERT_EQ(got.W, want.W) << what;
+  ASSERT_EQ(got.H, want.H) << what;
+  EXPECT_EQ(got.Px, want.Px) << what;
+}
+
+struct Setting {
+  const char* Name;
+  std::string Keys;  // sets the controls before the blur
+  int R;
+  double S;
+  bool Tor;
+};
+
+// Tab gives the focus to the strength bar, then the radius bar, then the torus box.
+TEST(Session, BlurWithSettingsAndSaveAsNewName) {
+  const Setting settings[] = {
+      {"defaults", "", 5, 0.4, false},
+      {"strength 100 radius 2", Key("Tab") + Key("End") + Key("Tab") + Key("Home"), 2, 1.0, false},
+      {"torus", Key("Tab") + Key("Tab") + Key("Tab") + Key("Space"), 5, 0.4, true},
+  };
+  for (const Setting& k : settings) {
+    Scratch s("blur");
+    WriteBmp8(s.Dir / "pic.bmp", Pic);
+    const auto original = ReadAll(s.Dir / "pic.bmp");
+    std::string out;
+    const int rc = s.Run(Open("pic") + k.Keys + Key("Alt+W") + "wait 3\n" + SaveAs("out") + Key("Esc") +
+                             Shot("quit.bmp") + Key("Enter") + "wait 5\n",
+                         &out);
+    EXPECT_EQ(rc, 0) << k.Name;
+    EXPECT_EQ(out, "") << k.Name << ": no memory report";
+    ExpectSame(Saved(s, "out.bmp"), Blurred(Pic, k.R, k.S, k.Tor), k.Name);
+    EXPECT_EQ(ReadAll(s.Dir / "pic.bmp"), original) << k.Name;
+    EXPECT_EQ(BoxOn(s.Shot("quit.bmp")), Box::YesNo200) << k.Name << ": saved, so only the exit question";
+  }
+}
+
+// The saved file opened again and shown full-screen: the 32x19 picture fills the width (10
+// screen pixels a column) and 8 1/3 rows a picture row from row 16 down.
+TEST(Session, SavedPictureReloadsAndPreviews) {
+  Scratch s("reload");
+  WriteBmp8(s.Dir / "pic.bmp", Pic);
+  const int rc = s.Run(Open("pic") + Key("Alt+W") + "wait 3\n" + SaveAs("out") + Open("out") + Key("Alt+E") +
+                       Shot("prev.bmp") + Key("Esc") + Shot("back.bmp") + Key("Esc") + Key("Enter") + "wait 5\n");
+  EXPECT_EQ(rc, 0);
+  const Codes want = Blurred(Pic, 5, 0.4, false);
+  ExpectSame(Saved(s, "out.bmp"), want, "saved");
+  const Bmp prev = s.Shot("prev.bmp");
+  ASSERT_EQ(prev.W, 320);
+  ASSERT_EQ(prev.H, 200);
+  int bad = 0;
+  for (int x = 0; x < Pic.W; ++x)
+    for (int y = 0; y < Pic.H; ++y) {
+      const int sx = 10 * x + 5, sy = 16 + static_cast<int>(y * 25 / 3.0 + 4);
+      if (prev.Index(sx, sy) != want.At(x, y) && bad++ < 5)
+        ADD_FAILURE() << "preview of pixel (" << x << ", " << y << ") shows " << int(prev.Index(sx, sy))
+                      << " instead of " << int(want.At(x, y));
+    }
+  EXPECT_EQ(prev.Index(0, 15), 0) << "nothing above the picture";
+  EXPECT_EQ(prev.Index(0, 16 + 158), 0) << "nothing below it";
+  bool caption = false;
+  for (int x = 2; x < 100; ++x)
+    for (int y = 191; y < 199; ++y) caption |= prev.Index(x, y) == 255;
+  EXPECT_TRUE(caption) << "the name in colour 255 on the bottom line";
+  const Bmp back = s.Shot("back.bmp");
+  EXPECT_EQ(back.W, 640) << "Esc returns to the 16-colour screen";
+  EXPECT_EQ(BoxOn(back), Box::None);
+}
+
+// Back restores the picture from before the blur exactly, and is disabled afterwards: its frame
+// is drawn in grey, and a second Alt+Z does nothing.
+TEST(Session, BackRestoresAndIsDisabledAfter) {
+  Scratch s("back");
+  WriteBmp8(s.Dir / "pic.bmp", Pic);
+  const int rc = s.Run(Open("pic") + Shot("opened.bmp") + Key("Alt+W") + Shot("blurred.bmp") + Key("Alt+Z") +
+                       Shot("back.bmp") + Key("Alt+Z") + SaveAs("b") + Key("Esc") + Shot("quit.bmp") +
+                       Key("Enter") + "wait 5\n");
+  EXPECT_EQ(rc, 0);
+  ExpectSame(Saved(s, "b.bmp"), Pic, "after Back");
+  EXPECT_EQ(s.Shot("opened.bmp").Index(300, 320), Grey) << "Back disabled after Open";
+  EXPECT_EQ(s.Shot("blurred.bmp").Index(300, 320), Yellow) << "Back enabled by the blur";
+  EXPECT_EQ(s.Shot("back.bmp").Index(300, 320), Grey) << "Back disabled by Back";
+  EXPECT_EQ(BoxOn(s.Shot("quit.bmp")), Box::YesNo200);
+}
+
+// Exit asks only "really quit?" for an unchanged picture; for a changed one it offers to save:
+// Cancel keeps the program running, No ends it without writing anything.
+TEST(Session, ExitOnUnchangedAndChangedPicture) {
+  {
+    Scratch s("exit-same");
+    WriteBmp8(s.Dir / "pic.bmp", Pic);
+    EXPECT_EQ(s.Run(Open("pic") + Key("Esc") + Shot("q.bmp") + Key("Enter") + "wait 5\n"), 0);
+    EXPECT_EQ(BoxOn(s.Shot("q.bmp")), Box::YesNo200);
+  }
+  {
+    Scratch s("exit-changed");
+    WriteBmp8(s.Dir / "pic.bmp", Pic);
+    const auto original = ReadAll(s.Dir / "pic.bmp");
+    const int rc = s.Run(Open("pic") + Key("Alt+W") + Key("Esc") + Shot("q1.bmp") + Key("Esc") + Shot("main.bmp") +
+                         Key("Esc") + Shot("q2.bmp") + Key("Alt+N") + "wait 5\n");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(BoxOn(s.Shot("q1.bmp")), Box::YesNoCancel400);
+    EXPECT_EQ(BoxOn(s.Shot("main.bmp")), Box::None) << "Cancel keeps the main screen";
+    EXPECT_EQ(BoxOn(s.Shot("q2.bmp")), Box::YesNoCancel400);
+    EXPECT_EQ(ReadAll(s.Dir / "pic.bmp"), original) << "No does not save";
+  }
+}
+
+// With no picture the picture buttons are disabled: their hot keys open nothing.
+TEST(Session, NoPictureButtonsAreDisabled) {
+  Scratch s("nopic");
+  const int rc = s.Run(Key("Alt+W") + Shot("w.bmp") + Key("Alt+E") + Shot("e.bmp") + Key("Alt+Z") + Shot("z.bmp") +
+                       Key("F2") + Shot("f2.bmp") + Key("Esc") + Shot("q.bmp") + Key("Enter") + "wait 5\n");
+  EXPECT_EQ(rc, 0);
+  for (const char* n : {"w.bmp", "e.bmp", "z.bmp", "f2.bmp"}) {
+    const Bmp b = s.Shot(n);
+    EXPECT_EQ(b.W, 640) << n;
+    EXPECT_EQ(BoxOn(b), Box::None) << n;
+    EXPECT_EQ(b.Index(300, 260), Grey) << n << ": Blur disabled";
+  }
+  EXPECT_EQ(BoxOn(s.Shot("q.bmp")), Box::YesNo200);
+}
+
+// A 16-colour BMP is refused with the open dialog's message; the picture stays empty, so the
+// picture buttons are disabled and Exit has nothing to save.
+TEST(Session, SixteenColourPictureIsRefused) {
+  Scratch s("p16");
+  WriteBmp4(s.Dir / "p16.bmp");
+  const int rc = s.Run(Open("p16") + Shot("msg.bmp") + Key("Enter") + Shot("after.bmp") + Key("Esc") +
+                       Shot("q.bmp") + Key("Enter") + "wait 5\n");
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(BoxOn(s.Shot("msg.bmp")), Box::OK400);
+  const Bmp after = s.Shot("after.bmp");
+  EXPECT_EQ(BoxOn(after), Box::None);
+  EXPECT_EQ(after.Index(300, 80), Grey) << "Save disabled";
+  EXPECT_EQ(after.Index(300, 260), Grey) << "Blur disabled";
+  EXPECT_EQ(BoxOn(s.Shot("q.bmp")), Box::YesNo200);
+}
+
+// A save that cannot be written (the old file is immutable) shows the save message and leaves
+// the old file and the folder as they were; the picture still counts as changed.
+TEST(Session, FailedSaveKeepsOldFile) {
+  Scratch s("badsave");
+  WriteBmp8(s.Dir / "pic.bmp", Pic);
+  const auto original = ReadAll(s.Dir / "pic.bmp");
+  const std::string pic = (s.Dir / "pic.bmp").string();
+  if (std::system(("chattr +i '" + pic + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "chattr +i is not available here";
+  struct Unlock {
+    std::string P;
+    ~Unlock() { (void)std::system(("chattr -i '" + P + "'").c_str()); }
+  } unlock{pic};
+  const int rc = s.Run(Open("pic") + Key("Alt+W") + Key("F2") + Shot("msg.bmp") + Key("Enter") + Key("Esc") +
+                       Shot("q.bmp") + Key("Alt+N") + "wait 5\n");
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(BoxOn(s.Shot("msg.bmp")), Box::OK400);
+  EXPECT_EQ(BoxOn(s.Shot("q.bmp")), Box::YesNoCancel400);
+  EXPECT_EQ(ReadAll(s.Dir / "pic.bmp"), original);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(s.Dir)) names.insert(e.path().filename().string());
+  const std::set<std::string> expected = {"pic.bmp", "msg.bmp", "q.bmp", "tamblo", "stand8x8.fnt",
+                                          "session.txt", "out.txt", "err.txt", "rc.txt"};
+  EXPECT_EQ(names, expected) << "no file left behind by the failed save";
+}
+
+}  // namespace
