@@ -192,6 +192,16 @@ void Water(Longint R_, double S) {
 // ---------------------------------------------------------------------------------------------
 // Start-up, main loop, shut-down.
 
+void StartUnits() {
+  VGACtrls::UnitInit();
+  ColGraph::UnitInit();
+  VGAGraph::UnitInit();
+  Pictures::UnitInit();
+  VGACtrls::Copy = Rtl::TProgram::BlurTool;
+  ColGraph::Copy = Rtl::TProgram::BlurTool;
+  Pictures::Copy = Rtl::TProgram::BlurTool;
+}
+
 void Init() {
   M1 = Rtl::MemAvail();
   VGAGraph::InitGraph(VGAGraph::VGA_640X480);

@@ -32,6 +32,8 @@ void Preview();
 // Blurs P with radius R_ and strength S (0 < S <= 1), showing the progress box.
 void Water(Rtl::Longint R_, double S);
 
+// The units' own start values, with the blur tool's copies of the units.
+void StartUnits();
 void Init();
 void SetUpControls();  // the controls with their start values
 void Screen();         // redraws the main screen

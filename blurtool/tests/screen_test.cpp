@@ -38,13 +38,7 @@ class Screen : public ::testing::Test {
   // A fresh program state on a headless screen that plays Script.
   void Start(const std::string& Script) {
     Platform::InitHeadless(Script, false);
-    VGACtrls::UnitInit();
-    ColGraph::UnitInit();
-    VGAGraph::UnitInit();
-    Pictures::UnitInit();
-    VGACtrls::Copy = Rtl::TProgram::BlurTool;
-    ColGraph::Copy = Rtl::TProgram::BlurTool;
-    Pictures::Copy = Rtl::TProgram::BlurTool;
+    Tamblo::StartUnits();
     Tamblo::Init();
     Tamblo::SetUpControls();
     Tamblo::Screen();
