@@ -1,6 +1,7 @@
 // Fuzz target: any four files load within their limits, compare and save again.
-// Input: byte 0 picks the program's copy; bytes 1..6 give the lengths of the first three files
-// (the rest is the fourth): the map file, its models, objects and textures.
+// Input: byte 0 bit 0 picks the program's copy, bits 1..4 leave a file out, bit 5 saves the
+// loaded map again; bytes 1..6 give the lengths of the first three files (the rest is the
+// fourth): the map file, its models, objects and textures.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (D.Count < 0 || D.Count > Models::MaxLines) __builtin_trap();
     Models::EqualMap(name);
     Models::MakeArcs();
-    Rtl::String out("fzout.rc");
-    TestMaps::Save(out.Str());
+    if (Data[0] & 0x20) {
+      Rtl::String out("fzout.rc");
+      TestMaps::Save(out.Str());
+    }
   }
   for (const char* n : names) {
     Rtl::File F;
