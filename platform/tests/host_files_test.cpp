@@ -48,7 +48,9 @@ TEST_F(Host, NamesMapOntoTheHost) {
   for (const Case& c : cases) {
     std::string host = "stale";
     EXPECT_EQ(Platform::HostPath(c.Dos, host), c.Code) << c.Dos;
-    if (c.Code == 0) EXPECT_EQ(host, c.Host) << c.Dos;
+    if (c.Code == 0) {
+      EXPECT_EQ(host, c.Host) << c.Dos;
+    }
   }
   // A CP866 name maps to its UTF-8 spelling, matched in either case.
   Touch("Sub/Трасса.rc", "");

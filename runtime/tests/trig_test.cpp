@@ -143,4 +143,19 @@ TEST(Trig, ExactAndSymmetricPoints) {
   EXPECT_EQ(Rtl::Sqrt(2.0), 0x1.6a09e667f3bcdp+0);
 }
 
+// The same bits in every build: Release, Debug, sanitizers, g++ and clang at every optimisation
+// level (records replay on any of them). The hash was taken from g++ and clang, -O0 to -O3.
+TEST(Trig, SameBitsInEveryBuild) {
+  std::uint64_t h = 1469598103934665603ULL, s = 88172645463325252ULL;
+  for (int i = 0; i < 300000; ++i) {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    double x = std::ldexp(static_cast<double>(s >> 11) / 9007199254740992.0 * 2 - 1, static_cast<int>(s % 80) - 20);
+    if (i % 3 == 0) x = std::ldexp(x, static_cast<int>(s % 1000));
+    for (double v : {Rtl::Sin(x), Rtl::Cos(x), Rtl::ArcTan(x)}) h = (h ^ Bits(v)) * 1099511628211ULL;
+  }
+  EXPECT_EQ(h, 0x08ef6b351850e5bbULL);
+}
+
 }  // namespace
