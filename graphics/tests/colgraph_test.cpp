@@ -23,6 +23,13 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
+// Files a test writes go to a folder of the build tree, not into the game folder.
+void ToScratch() {
+  const fs::path dir = fs::path(VORKAT_BINARY_DIR) / "graphics-scratch";
+  fs::create_directories(dir);
+  fs::current_path(dir);
+}
+
 class ColGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -421,6 +428,7 @@ TEST_F(ColGraphTest, SmallDigitsAndNumbers) {
 }
 
 TEST_F(ColGraphTest, ScreenshotFileLayout) {
+  ToScratch();
   for (int c = 0; c < 256; ++c) Palette[c] = {Byte(c & 63), Byte((c * 7) & 63), Byte(63 - (c & 63))};
   for (int y = 0; y < 200; ++y) HorLine(0, 319, y, static_cast<Byte>(y));
   PutPixel(5, 0, 250);
@@ -466,11 +474,13 @@ TEST_F(ColGraphTest, ScreenshotFileLayout) {
 }
 
 TEST_F(ColGraphTest, ScreenshotToAnUncreatableFileWritesNothing) {
+  ToScratch();
   ScreenToBMP256("no-such-folder\\shot.bmp");
   EXPECT_FALSE(fs::exists("no-such-folder"));
 }
 
 TEST_F(ColGraphTest, FontFileMissingOrShort) {
+  ToScratch();
   auto before = *Chars;
   ReadCharTable("missing.fnt");
   EXPECT_EQ(*Chars, before);

@@ -25,6 +25,13 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
+// Files a test writes go to a folder of the build tree, not into the game folder.
+void ToScratch() {
+  const fs::path dir = fs::path(VORKAT_BINARY_DIR) / "graphics-scratch";
+  fs::create_directories(dir);
+  fs::current_path(dir);
+}
+
 class VGATest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -448,6 +455,7 @@ TEST_F(VGATest, CursorAtTheRightAndBottomEdges) {
 }
 
 TEST_F(VGATest, CursorFileMissingShortAndFull) {
+  ToScratch();
   Byte and0[32], or0[32];
   std::memcpy(and0, AndMouse, 32);
   std::memcpy(or0, OrMouse, 32);
@@ -510,6 +518,7 @@ TEST_F(VGATest, OutBufferInBandsShowsEveryRow) {
 }
 
 TEST_F(VGATest, ScreenFileLayout) {
+  ToScratch();
   SetRGB(EGANum[3], 1, 32, 63);
   for (int y = 0; y < 480; ++y) HorLine(0, 639, y, static_cast<Byte>(y & 15));
   PutPixel(7, 0, 3);

@@ -80,10 +80,23 @@ TEST(ScenesWindow, VgaSceneInARealWindowEqualsTheHeadlessFrame) {
   ASSERT_TRUE(ReadPpm(ppm, ww, wh, got));
   ASSERT_EQ(ww, w);
   ASSERT_EQ(wh, h);
-  std::size_t differ = 0;
-  for (std::size_t i = 0; i < got.size(); i += 3)
-    if (got[i] != want[i] || got[i + 1] != want[i + 1] || got[i + 2] != want[i + 2]) ++differ;
+  // The one row of each cursor shown in white follows the timer tick, which runs in real time
+  // in the window: there a pixel may be white on one side and the cursor colour on the other.
+  auto inCursor = [](int x, int y) {
+    return (x >= 600 && x < 632 && y >= 440 && y < 456) || (x >= 632 && y >= 470);
+  };
+  std::size_t differ = 0, tickRow = 0;
+  for (std::size_t i = 0; i < got.size(); i += 3) {
+    if (got[i] == want[i] && got[i + 1] == want[i + 1] && got[i + 2] == want[i + 2]) continue;
+    const int p = static_cast<int>(i / 3);
+    const bool white = (got[i] & got[i + 1] & got[i + 2]) == 255 || (want[i] & want[i + 1] & want[i + 2]) == 255;
+    if (inCursor(p % w, p / w) && white)
+      ++tickRow;
+    else
+      ++differ;
+  }
   EXPECT_EQ(differ, 0u) << "pixels of the window differ from the headless frame (" << png << ")";
+  EXPECT_LE(tickRow, 4u * 16u) << "at most the moving rows of the two cursors";
 }
 
 }  // namespace
