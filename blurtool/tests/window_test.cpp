@@ -1,0 +1,90 @@
+// The blur tool in a real window under Xvfb: open a picture through the file dialog, blur it,
+// show the full-screen preview, take a screenshot of the display, leave the program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "blurtool/blur.h"
+#include "blurtool/tests/session.h"
+
+namespace {
+
+using namespace TambloTest;
+
+bool Have(const char* Tool) { return std::system(("command -v " + std::string(Tool) + " >/dev/null 2>&1").c_str()) == 0; }
+
+TEST(Window, OpenBlurPreviewScreenshotExit) {
+  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool", "import", "convert"})
+    if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
+  Scratch s("window");
+  const Codes pic = NoisePicture(64, 48, 77);
+  WriteBmp8(s.Dir / "pic.bmp", pic);
+  // Keys go to the program's window; the pauses leave the program a few ticks for each.
+  std::ofstream(s.Dir / "drive.sh") << R"(#!/bin/sh
+cd "$1" || exit 1
+./tamblo --scale 1 >out.txt 2>err.txt &
+pid=$!
+wid=""
+for i in $(seq 100); do
+  wid=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || { kill $pid; echo nowindow >rc.txt; exit 0; }
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool mousemove --window "$wid" 20 400
+sleep 0.5
+k() { xdotool key --delay 120 "$@"; sleep 0.5; }
+k F3
+k Delete Delete Delete
+xdotool type --delay 150 pic; sleep 0.3
+k Return
+sleep 0.5
+k alt+w
+sleep 1
+k alt+e
+sleep 1.5
+import -window root shot.png
+k Escape
+sleep 0.5
+k Escape
+k Return
+for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { kill $pid; echo hung >rc.txt; exit 0; }
+wait $pid
+echo $? >rc.txt
+)";
+  const std::string cmd = "cd '" + s.Dir.string() + "' && xvfb-run -a -s '-screen 0 800x600x24' sh ./drive.sh '" +
+                          s.Dir.string() + "' >drive.log 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "xvfb-run failed";
+  std::string rc;
+  std::ifstream(s.Dir / "rc.txt") >> rc;
+  ASSERT_EQ(rc, "0") << "the program's exit (nowindow / hung / code)";
+  ASSERT_TRUE(fs::exists(s.Dir / "shot.png"));
+  // The 16-colour screen shows at most 16 colours; the blurred picture in the 256-colour
+  // preview shows many more.
+  const std::string count = "convert '" + (s.Dir / "shot.png").string() + "' -format %k info: >'" +
+                            (s.Dir / "colours.txt").string() + "'";
+  ASSERT_EQ(std::system(count.c_str()), 0);
+  int colours = 0;
+  std::ifstream(s.Dir / "colours.txt") >> colours;
+  EXPECT_GT(colours, 40) << "the preview of the blurred picture is on the screen";
+  // Leaving the changed picture, Enter answers "yes" to saving it: the file now holds the blur
+  // with the default strength and radius.
+  Codes want = pic;
+  Tamblo::TBlurArgs a;
+  a.Src = pic.Px.data();
+  a.Dst = want.Px.data();
+  a.W = pic.W;
+  a.H = pic.H;
+  a.R_ = 5;
+  a.S = 0.4;
+  Tamblo::BlurPlain(a);
+  Bmp saved;
+  ASSERT_TRUE(ReadBmp(s.Dir / "pic.bmp", saved));
+  EXPECT_EQ(saved.AsCodes().Px, want.Px);
+  if (const char* keep = std::getenv("TAMBLO_KEEP_SHOT")) fs::copy_file(s.Dir / "shot.png", keep, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
