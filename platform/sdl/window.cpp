@@ -39,6 +39,9 @@ bool SuppressText = false;       // the key that started this text had Alt or Ct
 double AccX = 0, AccY = 0;       // relative motion not yet applied
 int WarpX = -1, WarpY = -1;      // the host position of our own warp (its echo is ignored)
 std::set<int> HeldScans;         // make codes down now (released on focus loss)
+// A click shorter than one poll: the button shows down for one poll, the release the next.
+bool Seen[2] = {true, true};      // a poll has seen the button's last press
+bool ReleasePending[2] = {};
 
 void RefreshPalette() {
   for (int i = 0; i < 256; ++i) Pal[i] = DacArgb(i);
@@ -260,8 +263,19 @@ void Handle(const SDL_Event& E) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = E.type == SDL_MOUSEBUTTONDOWN;
-      if (E.button.button == SDL_BUTTON_LEFT) Mouse.Left = down;
-      else if (E.button.button == SDL_BUTTON_RIGHT) Mouse.Right = down;
+      int b = E.button.button == SDL_BUTTON_LEFT ? 0 : E.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
+      if (b >= 0) {
+        bool& state = b == 0 ? Mouse.Left : Mouse.Right;
+        if (down) {
+          state = true;
+          Seen[b] = false;
+          ReleasePending[b] = false;
+        } else if (!Seen[b]) {
+          ReleasePending[b] = true;
+        } else {
+          state = false;
+        }
+      }
       if (!Mouse.Relative && !(E.button.x == WarpX && E.button.y == WarpY)) AbsoluteMouse(E.button.x, E.button.y);
       break;
     }
@@ -348,25 +362,39 @@ void Stop() {
   SDL_Quit();
 }
 
-void Pump() {
-  if (!Started) return;
+namespace {
+// Takes the host's waiting events (also while the program waits for a tick).
+void ProcessEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
   ApplyRelative();
   if (PalDirty) Repaint();
+}
+}  // namespace
+
+// One poll of the program.
+void Pump() {
+  if (!Started) return;
+  for (int b = 0; b < 2; ++b)
+    if (ReleasePending[b] && Seen[b]) {
+      (b == 0 ? Mouse.Left : Mouse.Right) = false;
+      ReleasePending[b] = false;
+    }
+  ProcessEvents();
+  Seen[0] = Seen[1] = true;
 }
 
 void Idle() {
   if (!Started) return;
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, 1)) Handle(e);
-  Pump();
+  ProcessEvents();
 }
 
 void WaitTick(std::int32_t T) {
   if (!Started) return;
   for (;;) {
-    Pump();
+    ProcessEvents();
     std::uint64_t now = SDL_GetPerformanceCounter();
     if (TickOf(now) != T) return;
     // Sleep until about the next tick, waking for host events on the way.

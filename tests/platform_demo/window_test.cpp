@@ -1,0 +1,228 @@
+// The demo program in a real window under Xvfb: real key presses and clicks sent by xdotool,
+// the window's picture read back from the X server's frame buffer (Xvfb -fbdir, XWD format).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "demo_run.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace DemoRun;
+using namespace std::chrono_literals;
+
+bool OnPath(const char* Prog) { return Shell(std::string("command -v ") + Prog + " >/dev/null 2>&1") == 0; }
+
+struct Xvfb {
+  pid_t Pid = -1;
+  int Display = -1;
+  std::string FbDir;
+
+  bool Start(std::string& Why) {
+    FbDir = ::testing::TempDir() + "xvfb_fb_" + std::to_string(getpid());
+    std::filesystem::remove_all(FbDir);
+    std::filesystem::create_directories(FbDir);
+    for (int n = 91; n < 140; ++n) {
+      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (std::filesystem::exists(sock) || std::filesystem::exists(lock)) continue;
+      std::string disp = ":" + std::to_string(n);
+      const char* args[] = {"Xvfb", disp.c_str(), "-screen", "0", "1024x768x24", "-fbdir", FbDir.c_str(),
+                            "-nolisten", "tcp", nullptr};
+      posix_spawn_file_actions_t fa;
+      posix_spawn_file_actions_init(&fa);
+      posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+      int rc = posix_spawnp(&Pid, "Xvfb", &fa, nullptr, const_cast<char* const*>(args), environ);
+      posix_spawn_file_actions_destroy(&fa);
+      if (rc != 0) {
+        Why = "cannot start Xvfb";
+        return false;
+      }
+      for (int i = 0; i < 100; ++i) {
+        if (std::filesystem::exists(sock)) {
+          Display = n;
+          return true;
+        }
+        std::this_thread::sleep_for(50ms);
+      }
+      Stop();
+    }
+    Why = "no free X display";
+    return false;
+  }
+  void Stop() {
+    if (Pid > 0) {
+      kill(Pid, SIGTERM);
+      int st;
+      waitpid(Pid, &st, 0);
+    }
+    Pid = -1;
+    std::filesystem::remove_all(FbDir);
+  }
+  std::string Env() const { return "DISPLAY=:" + std::to_string(Display) + " "; }
+};
+
+// The X screen as Xvfb keeps it: an XWD file (header of 25 32-bit fields, colours, pixels).
+struct Screen {
+  std::vector<std::uint8_t> B;
+  std::size_t Pix = 0, Line = 0;
+  bool Big = true;
+  std::uint32_t Field(int i) const {
+    const std::uint8_t* p = &B[i * 4];
+    return Big ? (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
+               : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
+  }
+  bool Load(const std::string& Path) {
+    B = ReadBytes(Path);
+    if (B.size() < 100) return false;
+    Big = !(B[4] == 7 && B[5] == 0);
+    if (Field(1) != 7 || Field(11) != 32) return false;
+    Pix = Field(0) + std::size_t(Field(19)) * 12;
+    Line = Field(12);
+    return B.size() >= Pix + Line * Field(5);
+  }
+  // The pixel as red, green, blue (a 24-bit TrueColor screen in 32-bit words).
+  void Rgb(int X, int Y, int& R, int& G, int& Bl) const {
+    const std::uint8_t* p = &B[Pix + Y * Line + X * 4];
+    std::uint32_t v = Field(7) ? (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
+                               : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
+    R = (v >> 16) & 255;
+    G = (v >> 8) & 255;
+    Bl = v & 255;
+  }
+};
+
+struct DemoWindow : ::testing::Test {
+  Xvfb X;
+  std::string Dir, Out;
+  pid_t Demo = -1;
+
+  void SetUp() override {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    std::string why;
+    if (!X.Start(why)) GTEST_SKIP() << why;
+    Dir = X.FbDir + "_run";
+    std::filesystem::create_directories(Dir);
+    Out = Dir + "/out.txt";
+  }
+  void TearDown() override {
+    if (Demo > 0) {
+      kill(Demo, SIGTERM);
+      int st;
+      waitpid(Demo, &st, 0);
+    }
+    X.Stop();
+    if (!Dir.empty()) std::filesystem::remove_all(Dir);
+  }
+  bool WaitFor(const std::string& Text, std::chrono::milliseconds Limit = 10s) {
+    auto until = std::chrono::steady_clock::now() + Limit;
+    while (std::chrono::steady_clock::now() < until) {
+      if (ReadText(Out).find(Text) != std::string::npos) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  std::string Xdo(const std::string& Args) {
+    std::string f = Dir + "/xdo.txt";
+    Shell(X.Env() + "xdotool " + Args + " >" + f + " 2>/dev/null");
+    return ReadText(f);
+  }
+};
+
+TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
+  std::string disp = "DISPLAY=:" + std::to_string(X.Display);
+  std::string cmd = std::string(DEMO_PROGRAM) + " --scale 1 >" + Out + " 2>" + Dir + "/err.txt";
+  const char* args[] = {"sh", "-c", cmd.c_str(), nullptr};
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "SDL_", 4) != 0) envs.emplace_back(*e);
+  envs.push_back(disp);
+  envs.push_back("SDL_AUDIODRIVER=dummy");
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  ASSERT_EQ(posix_spawnp(&Demo, "sh", nullptr, nullptr, const_cast<char* const*>(args), envp.data()), 0);
+  ASSERT_TRUE(WaitFor("ready\n")) << ReadText(Dir + "/err.txt");
+
+  std::string id = Xdo("search --sync --name platform_demo");
+  ASSERT_FALSE(id.empty());
+  id = id.substr(0, id.find('\n'));
+  std::istringstream geo(Xdo("getwindowgeometry --shell " + id));
+  int wx = -1, wy = -1, ww = 0, wh = 0;
+  for (std::string l; std::getline(geo, l);) {
+    if (l.rfind("X=", 0) == 0) wx = std::stoi(l.substr(2));
+    if (l.rfind("Y=", 0) == 0) wy = std::stoi(l.substr(2));
+    if (l.rfind("WIDTH=", 0) == 0) ww = std::stoi(l.substr(6));
+    if (l.rfind("HEIGHT=", 0) == 0) wh = std::stoi(l.substr(7));
+  }
+  ASSERT_EQ(ww, 640);
+  ASSERT_EQ(wh, 480);
+
+  // The 16-colour picture: 40-pixel columns in the demo's colours.
+  auto check = [&](const char* what, auto expect) {
+    Screen s;
+    bool ok = false;
+    for (int attempt = 0; attempt < 50 && !ok; ++attempt) {
+      std::this_thread::sleep_for(50ms);
+      ok = s.Load(X.FbDir + "/Xvfb_screen0");
+      for (int c = 0; ok && c < 16; ++c) {
+        int r, g, b, er, eg, eb;
+        expect(c, er, eg, eb);
+        s.Rgb(wx + c * 40 + 20, wy + 240, r, g, b);
+        ok = r == er && g == eg && b == eb;
+      }
+    }
+    for (int c = 0; c < 16; ++c) {
+      int r, g, b, er, eg, eb;
+      expect(c, er, eg, eb);
+      s.Rgb(wx + c * 40 + 20, wy + 240, r, g, b);
+      EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{er, eg, eb})) << what << " column " << c;
+    }
+  };
+  check("16 colours", [](int c, int& r, int& g, int& b) {
+    r = To8(4 * c + 3);
+    g = To8(63 - 4 * c);
+    b = c & 1 ? 255 : 0;
+  });
+
+  Xdo("mousemove --window " + id + " 100 200");
+  Xdo("click 1");
+  EXPECT_TRUE(WaitFor("click 100 200\n"));
+  Xdo("mousemove --window " + id + " 639 0");
+  Xdo("click 3");
+  EXPECT_TRUE(WaitFor("right 639 0\n"));
+  Xdo("key --window " + id + " a F1 alt+x");
+  EXPECT_TRUE(WaitFor("key 97\nkey 0 59\nkey 0 45\n"));
+
+  // The 256-colour picture: 320x200 stretched over the same 4:3 canvas, 20-pixel columns.
+  Xdo("key --window " + id + " m");
+  ASSERT_TRUE(WaitFor("mode 256\n"));
+  check("256 colours", [](int c, int& r, int& g, int& b) {
+    r = To8(63 - 4 * c);
+    g = To8(2 * c);
+    b = To8(4 * c);
+  });
+
+  Xdo("key --window " + id + " Escape");
+  EXPECT_TRUE(WaitFor("bye\n"));
+  int st = 0;
+  waitpid(Demo, &st, 0);
+  Demo = -1;
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(ReadText(Out), "ready\nclick 100 200\nright 639 0\nkey 97\nkey 0 59\nkey 0 45\nkey 109\nmode 256\nkey 27\nbye\n");
+}
+
+}  // namespace
