@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "runtime/internal.h"
 #include "runtime/rtl.h"
 
 namespace Rtl {
@@ -25,6 +26,8 @@ Integer IOResult() {
 
 Integer PeekIOResult() { return InOutRes; }
 
+void ResetFiles() { InOutRes = 0; }
+
 // ---------------------------------------------------------------------------------------------
 // Untyped and typed files.
 
@@ -32,7 +35,6 @@ void Assign(File& F, std::string_view DosName) {
   F.Name = DosName;
   F.Handle = -1;
   F.Mode = FileMode::Closed;
-  SetRes(0);
 }
 
 namespace {
@@ -203,7 +205,6 @@ void Assign(TextFile& T, std::string_view DosName) {
   T.Buf.clear();
   T.BufPos = 0;
   T.AtEof = false;
-  SetRes(0);
 }
 
 void Reset(TextFile& T) {
@@ -281,7 +282,7 @@ void RmDir(std::string_view DosName) { SetRes(Platform::DirRemove(DosName)); }
 void ChDir(std::string_view DosName) { SetRes(Platform::DirChange(DosName)); }
 
 void GetDir(Byte Drive, String& Dir) {
-  if (Drive == 0 || Drive == 3) {
+  if (Drive == 0 || Drive == 3 || Drive > 26) {
     std::string d;
     Platform::DirCurrent(d);
     Dir = d;

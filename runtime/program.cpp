@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "runtime/internal.h"
 #include "runtime/rtl.h"
 
 namespace Rtl {
@@ -31,6 +32,12 @@ void ErrWriteLn(std::string_view Cp866Line) { Platform::ConsoleLine(Cp866ToUtf8(
 void Halt(Word Code) {
   Platform::Shutdown();
   Platform::Exit(Code);
+}
+
+void UnitInit() {
+  RandSeed = 0;
+  ResetFiles();
+  ResetSearches();
 }
 
 void Randomize() {

@@ -228,7 +228,9 @@ int Pos(std::string_view Sub, std::string_view s);          // 0 when absent
 void Delete(String& s, int Index, int Count);
 void Insert(std::string_view Source, String& s, int Index);
 String IntToStr(Comp v, int Width = 0);                      // Str(v:Width)
-String RealToStr(double v, int Width, int Decimals);        // Str(v:Width:Decimals); Decimals < 0: scientific
+// Str(v:Width:Decimals) in fixed point (the host's correctly rounded conversion); Decimals < 0:
+// scientific as " 1.2345E+0002" (sign or blank, the decimals fill Width, 1..14 of them).
+String RealToStr(double v, int Width, int Decimals);
 // Val for integers: Code is 0 on success, else the 1-based position of the first bad character.
 Longint ValInt(std::string_view s, int& Code);
 
@@ -273,19 +275,22 @@ struct File {
   FileMode Mode = FileMode::Closed;
 };
 
-void Assign(File& F, std::string_view DosName);
+void Assign(File& F, std::string_view DosName);  // names the file; no I/O, the code stays
 void Reset(File& F, Word RecSize = 128);     // open existing for reading and writing (read only if it must)
 void Rewrite(File& F, Word RecSize = 128);   // create or truncate
 void Close(File& F);
 // Reads/writes Count records. With Result given, a short read is no error; without it, error 100.
+// The part of Buf that the file did not fill is set to 0. Writing to a file opened read-only: 5.
 void BlockRead(File& F, void* Buf, Word Count, Word* Result = nullptr);
 void BlockWrite(File& F, const void* Buf, Word Count, Word* Result = nullptr);
-void Seek(File& F, Longint Rec);
+void Seek(File& F, Longint Rec);  // past the end is allowed; a negative record gives 100
 Longint FilePos(File& F);
 Longint FileSize(File& F);
 Boolean Eof(File& F);
 void Truncate(File& F);
 void Erase(File& F);
+// An existing file of the new name is replaced in one step (a save renames its finished
+// temporary file over the old one); a folder never is (5).
 void Rename(File& F, std::string_view NewDosName);
 // One-record helpers of typed files: Read(F, B) / Write(F, B) of a file of Byte or Char.
 void ReadByte(File& F, Byte& B);
@@ -300,7 +305,7 @@ struct TextFile {
   std::size_t BufPos = 0;
   bool AtEof = false;
 };
-void Assign(TextFile& T, std::string_view DosName);
+void Assign(TextFile& T, std::string_view DosName);  // Ctrl+Z ends a text file when reading
 void Reset(TextFile& T);
 void Rewrite(TextFile& T);
 void Close(TextFile& T);
@@ -313,7 +318,7 @@ void MkDir(std::string_view DosName);
 void RmDir(std::string_view DosName);
 void ChDir(std::string_view DosName);
 // GetDir(0 = current drive, 1 = A:, 3 = C:, …): "C:\GAME\MAPS" style, no trailing backslash but at the root.
-void GetDir(Byte Drive, String& Dir);
+void GetDir(Byte Drive, String& Dir);  // another drive gives its root, "A:\"
 // Drives that exist, as letters ('C' at least).
 std::string DriveList();
 
@@ -332,7 +337,12 @@ struct TSearchRec {
   Longint Size = 0;
   char Name[13] = {};  // zero-terminated
 };
-extern Integer DosError;  // 0 when an entry was found, 18 when no more entries, 3 bad path
+// DosError: 0 when an entry was found, 18 when no more entries (FindFirst without any match too),
+// 3 for a folder that does not exist. Entries come sorted by their names, "." and ".." first,
+// so a list looks the same on every host. "?" also matches the blank padding of a name part,
+// as in DOS ("AB?.RC" finds "AB.RC"); what follows "*" in a part is ignored. A host name that
+// starts with "." is hidden and is matched by the rest of its name.
+extern Integer DosError;
 void FindFirst(const char* Path, Word Attr, TSearchRec& F);
 void FindNext(TSearchRec& F);
 // Whether a directory entry is a symbolic link on the host (deleting a tree never follows one).
@@ -341,6 +351,8 @@ Boolean IsLink(std::string_view DosName);
 // ---------------------------------------------------------------------------------------------
 // Heap blocks with accounting. The heap has a nominal size (platform setting --heap, 16 MiB default).
 // GetMem beyond the free heap ends the program with run-time error 203, as the original did.
+// Blocks start zeroed. FreeMem of a block GetMem did not give, or with another size, ends the
+// program with run-time error 204 (invalid pointer operation); FreeMem(nullptr) does nothing.
 void* GetMem(Longint Size);
 void FreeMem(void* P, Longint Size);
 Longint MemAvail();  // nominal size minus live blocks
@@ -361,6 +373,9 @@ String ParamStr(int i);        // 0: the program's own path as a DOS path
 // A line on standard output (CP866 text, shown to the host console as UTF-8).
 void WriteLn(std::string_view Cp866Line);
 void ErrWriteLn(std::string_view Cp866Line);  // the same on standard error
-[[noreturn]] void Halt(Word Code = 0);
+[[noreturn]] void Halt(Word Code = 0);  // Platform::Shutdown, then exit with Code
+
+// Start values of the unit's state (random seed, I/O result, DosError, open searches) for tests.
+void UnitInit();
 
 }  // namespace Rtl

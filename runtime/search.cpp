@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "runtime/internal.h"
 #include "runtime/rtl.h"
 
 namespace Rtl {
@@ -172,6 +173,11 @@ void FindFirst(const char* Path, Word Attr, TSearchRec& F) {
   s.Serial = gSerial;
   gSearches[slot] = std::move(s);
   Report(&gSearches[slot], slot, F);
+}
+
+void ResetSearches() {
+  gSearches.clear();
+  DosError = 0;
 }
 
 void FindNext(TSearchRec& F) {

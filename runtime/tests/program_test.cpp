@@ -62,3 +62,25 @@ TEST(Randomize, SeedsFromTheTimeOfDay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Program, UnitInitRestoresTheStartValues) {
+  Touch("a.txt");
+  Touch("b.txt");
+  Rtl::TSearchRec r;
+  Rtl::FindFirst("*.txt", 0, r);
+  ASSERT_EQ(Rtl::DosError, 0);
+  Rtl::File f;
+  Rtl::Assign(f, "missing");
+  Rtl::Reset(f, 1);
+  Rtl::RandSeed = 77;
+  Rtl::UnitInit();
+  EXPECT_EQ(Rtl::RandSeed, 0u);
+  EXPECT_EQ(Rtl::PeekIOResult(), 0);
+  EXPECT_EQ(Rtl::DosError, 0);
+  Rtl::FindNext(r);  // the search was ended
+  EXPECT_EQ(Rtl::DosError, 18);
+}
+
+}  // namespace
