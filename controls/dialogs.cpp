@@ -104,12 +104,10 @@ Boolean CallHook(TIOFunction F, Rtl::String& Name, Boolean IfMissing) { return F
 // ---------------------------------------------------------------------------------------------
 // Message box.
 
-namespace {
-// Word wrap into at most nine lines; returns the number of lines.
 int WrapQuestion(const Rtl::String& Question, Integer Width, Rtl::String Lines[9]) {
   std::string L, A;
   int n = 0, m = 0;
-  bool dropped = false;
+  bool dropped = false, piece = false;
   for (int i = 1; i <= Question.Length() && !dropped; ++i) {
     const Char c = Question[i];
     if (8 * n > Width - 40) {
@@ -118,7 +116,9 @@ int WrapQuestion(const Rtl::String& Question, Integer Width, Rtl::String Lines[9
         Lines[m++] = std::string_view(A);
         A.clear();
         n = 0;
+        piece = true;
       } else {
+        piece = false;
         if (L.back() == ' ') L.pop_back();
         Lines[m++] = std::string_view(L);
         L = A;
@@ -138,10 +138,9 @@ int WrapQuestion(const Rtl::String& Question, Integer Width, Rtl::String Lines[9
     ++n;
   }
   L += A;
-  Lines[m++] = std::string_view(L);
+  if (!(dropped && piece)) Lines[m++] = std::string_view(L);  // no empty ninth line after a piece
   return m;
 }
-}  // namespace
 
 TAnswer Answer(const Rtl::String& Question, TQuestion QType, Integer Width) {
   DialogScope scope;

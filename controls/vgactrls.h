@@ -269,6 +269,8 @@ extern Boolean IsDrive[26];     // index Letter - 'A'; filled by GetDisks
 extern Boolean WasDsk;          // IsDrive has been filled
 
 TAnswer Answer(const Rtl::String& Question, TQuestion QType, Integer Width);
+// The message box's word wrap for a frame Width wide: at most nine lines, returns their number.
+int WrapQuestion(const Rtl::String& Question, Integer Width, Rtl::String Lines[9]);
 // Path: folder shown first ("" = the drives, else ending with "\"), left at the one shown last.
 // FileName on success: the typed name + "." + Dim, without the folder.
 Boolean OpenFile(const Rtl::String& Dim, Rtl::String& Path, Rtl::String& FileName);
