@@ -52,7 +52,7 @@ std::vector<Byte> Blur(const Pic& p, Longint R, double S, bool Tor, Way way, uns
 const Way Ways[] = {Way::Plain, Way::Fast};
 const char* NameOf(Way w) { return w == Way::Plain ? "plain" : "fast"; }
 
-TEST(Blur, UniformPictureStaysAsItIs) {
+TEST(TambloBlur, UniformPictureStaysAsItIs) {
   const Byte codes[] = {0, 7, 56, 192, 255, 0x25, 0x9A};
   const double strengths[] = {0.1, 0.4, 0.73, 1.0};
   for (Way w : Ways)
@@ -69,7 +69,7 @@ TEST(Blur, UniformPictureStaysAsItIs) {
 // radius 2, strength 1. Weights 1/(d^2 + 4): centre 1/4, d^2 = 1: 1/5, 2: 1/6, 4: 1/8.
 // Without the torus the quarter disc inside counts: (1/5+1/8+1/5+1/6+1/8) / (that + 1/4) = 0.766,
 // 7 * 0.766 = 5.36 -> 5. On the torus the whole disc of 13 samples: 1.967 / 2.217 = 0.887 -> 6.
-TEST(Blur, CornerPixelWithAndWithoutTorus) {
+TEST(TambloBlur, CornerPixelWithAndWithoutTorus) {
   struct Case { bool Tor; Byte Expected; } cases[] = {{false, 5}, {true, 6}};
   for (Way w : Ways)
     for (const Case& k : cases) {
@@ -83,7 +83,7 @@ TEST(Blur, CornerPixelWithAndWithoutTorus) {
 // pixels repeating at different offsets, each with the weight of its offset. Samples at odd
 // horizontal offsets come from the other pixel: 2/5 + 4/6 = 1.067 of the 2.217 total.
 // Pixel 0 (red 0) beside red 7: 7 * 0.481 = 3.37 -> 3; pixel 1 (red 7): 7 * 0.519 = 3.63 -> 4.
-TEST(Blur, RadiusLargerThanPictureOnTorus) {
+TEST(TambloBlur, RadiusLargerThanPictureOnTorus) {
   for (Way w : Ways) {
     Pic p = Uniform(2, 1, 0);
     p.At(1, 0) = 7;
@@ -95,7 +95,7 @@ TEST(Blur, RadiusLargerThanPictureOnTorus) {
 // red level 0. The neighbours take part: weights 1/4 (centre), 2 x 1/5, 2 x 1/8, so the middle
 // keeps 0.25 / 0.9 = 0.278 of its red (7 * 0.278 = 1.94 -> 2) and gets 0.722 of the neighbours'
 // levels (green 7 * 0.722 = 5.06 -> 5, blue 3 * 0.722 = 2.17 -> 2).
-TEST(Blur, PixelsWithoutRedTakePart) {
+TEST(TambloBlur, PixelsWithoutRedTakePart) {
   struct Case { const char* What; Byte Neighbour, Expected; } cases[] = {
       {"green", 0x38, 5 * 8 + 2}, {"blue", 0xC0, 2 * 64 + 2}, {"black", 0x00, 2}};
   for (Way w : Ways)
@@ -109,7 +109,7 @@ TEST(Blur, PixelsWithoutRedTakePart) {
 // Strength mixes the average with the pixel's own levels: the corner case above at strength 0.5
 // gives 0.5 * 0.766 = 0.383 -> 7 * 0.383 = 2.68 -> 3 (torus off) and 0.5 * 0.887 -> 3.10 -> 3.
 // A lone red pixel in black at strength 0.1 keeps 0.9 + 0.1 * (1/4) / 2.217 = 0.911 -> 6.38 -> 6.
-TEST(Blur, StrengthMixesWithOwnColour) {
+TEST(TambloBlur, StrengthMixesWithOwnColour) {
   for (Way w : Ways) {
     Pic p = Uniform(5, 5, 7);
     p.At(0, 0) = 0;
@@ -131,7 +131,7 @@ const EqualCase EqualCases[] = {
     {24, 16, 11, 0.9}, {31, 7, 2, 0.23},
 };
 
-TEST(Blur, FastEqualsPlainByteForByte) {
+TEST(TambloBlur, FastEqualsPlainByteForByte) {
   std::uint32_t seed = 7;
   for (const EqualCase& k : EqualCases)
     for (bool tor : {false, true}) {
@@ -146,7 +146,7 @@ TEST(Blur, FastEqualsPlainByteForByte) {
 
 // The eight levels hide most rounding differences of the sums, so the sums themselves are
 // compared: every pixel's four sums must have the same bits as the one-sample-at-a-time order.
-TEST(Blur, FastSumsEqualPlainBitForBit) {
+TEST(TambloBlur, FastSumsEqualPlainBitForBit) {
   std::uint32_t seed = 70;
   for (const EqualCase& k : EqualCases)
     for (bool tor : {false, true}) {
@@ -170,7 +170,7 @@ TEST(Blur, FastSumsEqualPlainBitForBit) {
 
 // Sharp edges and smooth ramps put many results near the rounding halves, where any change in
 // the order of the additions would show.
-TEST(Blur, FastEqualsPlainOnRampsAndEdges) {
+TEST(TambloBlur, FastEqualsPlainOnRampsAndEdges) {
   Pic p = Uniform(40, 30, 0);
   for (Longint x = 0; x < p.W; ++x)
     for (Longint y = 0; y < p.H; ++y)
@@ -181,7 +181,7 @@ TEST(Blur, FastEqualsPlainOnRampsAndEdges) {
           << "radius " << r << " torus " << tor;
 }
 
-TEST(Blur, ProgressBarWidth) {
+TEST(TambloBlur, ProgressBarWidth) {
   struct Case { Longint X, W, Bar, Percent; } cases[] = {
       {0, 256, 0, 0},  {255, 256, 199, 100}, {1, 3, 100, 50},  // Round(99.5) = 100 (half to even)
       {0, 2, 0, 0},    {1, 2, 199, 100},     {0, 1, 199, 100},  // one column: the full bar
@@ -195,7 +195,7 @@ TEST(Blur, ProgressBarWidth) {
 
 // The fast blur reports each column once, in order, on the calling thread, and when column X is
 // reported the columns up to X already hold their final bytes.
-TEST(Blur, FastReportsFinishedColumnsInOrder) {
+TEST(TambloBlur, FastReportsFinishedColumnsInOrder) {
   const Pic p = Noise(37, 6, 99);
   const std::vector<Byte> ref = Blur(p, 4, 0.8, true, Way::Plain);
   struct Ctx {
@@ -231,7 +231,7 @@ TEST(Blur, FastReportsFinishedColumnsInOrder) {
   EXPECT_EQ(out, ref);
 }
 
-TEST(Blur, EmptyPictureIsLeftAlone) {
+TEST(TambloBlur, EmptyPictureIsLeftAlone) {
   for (Way w : Ways) {
     const Pic p = Uniform(0, 0, 0);
     EXPECT_TRUE(Blur(p, 5, 0.4, true, w).empty()) << NameOf(w);

@@ -16,7 +16,7 @@ namespace {
 
 using namespace TambloTest;
 
-class Screen : public ::testing::Test {
+class TambloScreen : public ::testing::Test {
  protected:
   fs::path Dir, Home;
 
@@ -57,7 +57,7 @@ class Screen : public ::testing::Test {
 
 // Blur, Preview and Back show "Нет картинки!" and do nothing else while there is no picture:
 // no file at all, or a file name whose load failed.
-TEST_F(Screen, NoPictureMessage) {
+TEST_F(TambloScreen, NoPictureMessage) {
   struct Case { const char* What; void (*Action)(); } actions[] = {
       {"blur", Tamblo::DoBlur}, {"preview", Tamblo::DoPreview}, {"back", Tamblo::DoBack}};
   WriteBmp4(Dir / "p16.bmp");
@@ -82,7 +82,7 @@ TEST_F(Screen, NoPictureMessage) {
 }
 
 // The four hooks of the file dialogs.
-TEST_F(Screen, FileHooks) {
+TEST_F(TambloScreen, FileHooks) {
   const Codes pic = NoisePicture(9, 7, 5);
   Codes other = pic;
   other.Px[20] ^= 1;
@@ -120,7 +120,7 @@ TEST_F(Screen, FileHooks) {
 
 // After the last column the progress box shows the full bar, 200 pixels wide, and "100%";
 // a picture one column wide shows the full bar too.
-TEST_F(Screen, ProgressBoxAfterLastColumn) {
+TEST_F(TambloScreen, ProgressBoxAfterLastColumn) {
   for (int w : {32, 1}) {
     WriteBmp8(Dir / "p.bmp", NoisePicture(w, 5, 9));
     ASSERT_TRUE(Load("p.bmp")) << w;
@@ -144,7 +144,7 @@ TEST_F(Screen, ProgressBoxAfterLastColumn) {
 }
 
 // Tab moves the focus strength -> radius -> torus -> show -> strength, redrawing the frames.
-TEST_F(Screen, TabCyclesFocus) {
+TEST_F(TambloScreen, TabCyclesFocus) {
   struct State { bool Stg, R, Tor, Show; } expected[] = {
       {true, false, false, false}, {false, true, false, false}, {false, false, true, false},
       {false, false, false, true}, {true, false, false, false}};

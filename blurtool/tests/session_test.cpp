@@ -50,7 +50,7 @@ struct Setting {
 };
 
 // Tab gives the focus to the strength bar, then the radius bar, then the torus box.
-TEST(Session, BlurWithSettingsAndSaveAsNewName) {
+TEST(TambloSession, BlurWithSettingsAndSaveAsNewName) {
   const Setting settings[] = {
       {"defaults", "", 5, 0.4, false},
       {"strength 100 radius 2", Key("Tab") + Key("End") + Key("Tab") + Key("Home"), 2, 1.0, false},
@@ -74,7 +74,7 @@ TEST(Session, BlurWithSettingsAndSaveAsNewName) {
 
 // The saved file opened again and shown full-screen: the 32x19 picture fills the width (10
 // screen pixels a column) and 8 1/3 rows a picture row from row 16 down.
-TEST(Session, SavedPictureReloadsAndPreviews) {
+TEST(TambloSession, SavedPictureReloadsAndPreviews) {
   Scratch s("reload");
   WriteBmp8(s.Dir / "pic.bmp", Pic);
   const int rc = s.Run(Open("pic") + Key("Alt+W") + "wait 3\n" + SaveAs("out") + Open("out") + Key("Alt+E") +
@@ -106,7 +106,7 @@ TEST(Session, SavedPictureReloadsAndPreviews) {
 
 // Back restores the picture from before the blur exactly, and is disabled afterwards: its frame
 // is drawn in grey, and a second Alt+Z does nothing.
-TEST(Session, BackRestoresAndIsDisabledAfter) {
+TEST(TambloSession, BackRestoresAndIsDisabledAfter) {
   Scratch s("back");
   WriteBmp8(s.Dir / "pic.bmp", Pic);
   const int rc = s.Run(Open("pic") + Shot("opened.bmp") + Key("Alt+W") + Shot("blurred.bmp") + Key("Alt+Z") +
@@ -122,7 +122,7 @@ TEST(Session, BackRestoresAndIsDisabledAfter) {
 
 // Exit asks only "really quit?" for an unchanged picture; for a changed one it offers to save:
 // Cancel keeps the program running, No ends it without writing anything.
-TEST(Session, ExitOnUnchangedAndChangedPicture) {
+TEST(TambloSession, ExitOnUnchangedAndChangedPicture) {
   {
     Scratch s("exit-same");
     WriteBmp8(s.Dir / "pic.bmp", Pic);
@@ -144,7 +144,7 @@ TEST(Session, ExitOnUnchangedAndChangedPicture) {
 }
 
 // With no picture the picture buttons are disabled: their hot keys open nothing.
-TEST(Session, NoPictureButtonsAreDisabled) {
+TEST(TambloSession, NoPictureButtonsAreDisabled) {
   Scratch s("nopic");
   const int rc = s.Run(Key("Alt+W") + Shot("w.bmp") + Key("Alt+E") + Shot("e.bmp") + Key("Alt+Z") + Shot("z.bmp") +
                        Key("F2") + Shot("f2.bmp") + Key("Esc") + Shot("q.bmp") + Key("Enter") + "wait 5\n");
@@ -160,7 +160,7 @@ TEST(Session, NoPictureButtonsAreDisabled) {
 
 // A 16-colour BMP is refused with the open dialog's message; the picture stays empty, so the
 // picture buttons are disabled and Exit has nothing to save.
-TEST(Session, SixteenColourPictureIsRefused) {
+TEST(TambloSession, SixteenColourPictureIsRefused) {
   Scratch s("p16");
   WriteBmp4(s.Dir / "p16.bmp");
   const int rc = s.Run(Open("p16") + Shot("msg.bmp") + Key("Enter") + Shot("after.bmp") + Key("Esc") +
@@ -176,7 +176,7 @@ TEST(Session, SixteenColourPictureIsRefused) {
 
 // A save that cannot be written (the old file is immutable) shows the save message and leaves
 // the old file and the folder as they were; the picture still counts as changed.
-TEST(Session, FailedSaveKeepsOldFile) {
+TEST(TambloSession, FailedSaveKeepsOldFile) {
   Scratch s("badsave");
   WriteBmp8(s.Dir / "pic.bmp", Pic);
   const auto original = ReadAll(s.Dir / "pic.bmp");

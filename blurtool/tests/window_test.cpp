@@ -14,7 +14,7 @@ using namespace TambloTest;
 
 bool Have(const char* Tool) { return std::system(("command -v " + std::string(Tool) + " >/dev/null 2>&1").c_str()) == 0; }
 
-TEST(Window, OpenBlurPreviewScreenshotExit) {
+TEST(TambloWindow, OpenBlurPreviewScreenshotExit) {
   for (const char* tool : {"xvfb-run", "Xvfb", "xdotool", "import", "convert"})
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
   Scratch s("window");
