@@ -287,7 +287,9 @@ TEST_F(MapFile, MakeArcsMarksFreeEnds) {
     MakeArcs();
     EXPECT_EQ(Map.DataL->Lines[0].Kind, c.Kind) << c.What;
     for (std::size_t i = 1; i < c.Lines.size(); ++i) {
-      if ((c.Lines[i].Kind & 3) != kArc) EXPECT_EQ(Map.DataL->Lines[i].Kind, c.Lines[i].Kind) << c.What;
+      if ((c.Lines[i].Kind & 3) != kArc) {
+        EXPECT_EQ(Map.DataL->Lines[i].Kind, c.Lines[i].Kind) << c.What;
+      }
     }
   }
 }
