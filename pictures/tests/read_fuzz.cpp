@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (Pictures::LoadPicture(P, DosName)) {
       Pictures::Picture8to7(P);
       if (Pictures::Copy == Rtl::TProgram::Game) Pictures::MakePicture(P);
-      Pictures::PPicture Q = nullptr;
-      Pictures::LoadPicture(Q, DosName);
+      Pictures::PPicture Q = Pictures::NewPicture();
       Pictures::CopyPict(P, Q);
       if (!Pictures::EqualPict(P, Q)) std::abort();
       Pictures::FreePicture(Q);
