@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -197,8 +198,10 @@ void ExLine(double X1, double Y1, double X2, double Y2, Byte Color) {
     Plot(GfxCommon::RoundL(x1), GfxCommon::RoundL(y1), Color);
     return;
   }
-  const long xEnd = Copy == Rtl::TProgram::BlurTool ? 319 : WMaxX;
-  const long yEnd = Copy == Rtl::TProgram::BlurTool ? 199 : WMaxY;
+  // What PutPixel can show of this copy: steps outside are skipped where that is exact enough.
+  const bool blur = Copy == Rtl::TProgram::BlurTool;
+  const long xStart = blur ? 0L : std::max<long>(WMinX, 0), xEnd = blur ? 319 : WMaxX;
+  const long yStart = blur ? 0L : std::max<long>(WMinY, 0), yEnd = blur ? 199 : WMaxY;
   if (Dy < Dx) {
     if (x1 > x2) {
       std::swap(x1, x2);
@@ -207,7 +210,9 @@ void ExLine(double X1, double Y1, double X2, double Y2, Byte Color) {
     const long a = GfxCommon::RoundL(x1), b = GfxCommon::RoundL(x2);
     long double y = (a * (y2 - y1) + y1 * x2 - y2 * x1) / Dx;
     const long double step = (y2 - y1) / Dx;
-    for (long x = a; x <= b; ++x) {
+    long x0 = a;
+    GfxCommon::SkipInvisible(x0, y, step, xStart);
+    for (long x = x0; x <= b; ++x) {
       if (x > xEnd) break;  // nothing further right can show
       Plot(x, GfxCommon::RoundL(y), Color);
       y = y + step;
@@ -220,7 +225,9 @@ void ExLine(double X1, double Y1, double X2, double Y2, Byte Color) {
     const long a = GfxCommon::RoundL(y1), b = GfxCommon::RoundL(y2);
     long double x = (a * (x2 - x1) + x1 * y2 - x2 * y1) / Dy;
     const long double step = (x2 - x1) / Dy;
-    for (long y = a; y <= b; ++y) {
+    long y0 = a;
+    GfxCommon::SkipInvisible(y0, x, step, yStart);
+    for (long y = y0; y <= b; ++y) {
       if (y > yEnd) break;  // nothing further down can show
       Plot(GfxCommon::RoundL(x), y, Color);
       x = x + step;

@@ -34,6 +34,19 @@ inline bool Fits16(long x, long y) {
   return x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767;
 }
 
+// The start of a real line's loop far before the first visible position: the steps there cannot
+// show, so they are taken in one multiplication (long lines of a zoomed-in plan stay fast).
+// Pos is the loop's first value, V the minor coordinate there; Visible the first position that
+// can show. Nearby starts keep the step-by-step sum.
+inline void SkipInvisible(long& Pos, long double& V, long double Step, long Visible) {
+  constexpr long Near = 4096;
+  if (Visible - Pos > Near) {
+    const long n = Visible - Pos - 1;
+    V = V + n * Step;
+    Pos += n;
+  }
+}
+
 // Orders a run A..B and cuts it to 0..Max; false when nothing of it lies there.
 inline bool ClipRun(long& A, long& B, long Max) {
   if (A > B) std::swap(A, B);

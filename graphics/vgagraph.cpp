@@ -1,6 +1,7 @@
 #include "graphics/vgagraph.h"
 
 #include <cassert>
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/gfxcommon.h"
@@ -345,7 +346,9 @@ void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte
     long double y = Y1;
     const long double step = (Y2 - Y1) / Dx;
     const long a = GfxCommon::RoundL(X1), b = GfxCommon::RoundL(X2);
-    for (long x = a; x <= b; ++x) {
+    long x0 = a;
+    GfxCommon::SkipInvisible(x0, y, step, std::max<long>(WinMinX, 0));
+    for (long x = x0; x <= b; ++x) {
       if (x >= WinMaxX) break;  // nothing further right can show
       WinPlot(x, GfxCommon::RoundL(y), Color);
       y = y + step;
@@ -358,7 +361,9 @@ void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte
     long double x = X1;
     const long double step = (X2 - X1) / Dy;
     const long a = GfxCommon::RoundL(Y1), b = GfxCommon::RoundL(Y2);
-    for (long y = a; y <= b; ++y) {
+    long y0 = a;
+    GfxCommon::SkipInvisible(y0, x, step, std::max<long>(WinMinY, 0));
+    for (long y = y0; y <= b; ++y) {
       if (y >= WinMaxY) break;  // nothing further down can show
       WinPlot(GfxCommon::RoundL(x), y, Color);
       x = x + step;

@@ -250,6 +250,16 @@ TEST_F(ColGraphTest, LinesClipToTheWindow) {
     want.insert({x, 6});
   }
   EXPECT_EQ(Inked(), want);
+
+  // A real line a billion pixels long draws its visible part without walking the whole length.
+  ClearBuffer();
+  WMinX = 0;
+  WMaxX = 319;
+  ExLine(-1e9, 100.2, 1e9, 100.2, 1);
+  ExLine(50.2, -1e9, 50.2, 1e9, 1);
+  for (int x = 0; x < 320; ++x) EXPECT_EQ(GetPixel(x, 100), 1) << x;
+  for (int y = 0; y < 200; ++y) EXPECT_EQ(GetPixel(50, y), 1) << y;
+  EXPECT_EQ(Inked().size(), 320u + 199u);
 }
 
 TEST_F(ColGraphTest, CircleAndEllipse) {

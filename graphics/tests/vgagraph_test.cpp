@@ -249,6 +249,11 @@ TEST_F(VGATest, LinesUseWinPutPixel) {
     c.draw();
     EXPECT_EQ(Inked(), c.want) << c.what;
   }
+  // A real line a billion pixels long draws its visible part without walking the whole length.
+  ClearBuffer();
+  ExLine(-1e9L, 100.2L, 1e9L, 100.2L, 1);
+  ExLine(50.2L, -1e9L, 50.2L, 1e9L, 1);
+  EXPECT_EQ(Inked().size(), 638u + 478u - 1u);
 }
 
 TEST_F(VGATest, FillOfsPixelDropsWholeBytesOffTheScreen) {

@@ -1,0 +1,33 @@
+// Fuzz target of the two readers of the graphics units: the font file and the cursor file.
+// Any content, of any length, must load without reading or writing past the tables.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "graphics/colgraph.h"
+#include "graphics/vgagraph.h"
+#include "platform/platform.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  static bool started = false;
+  if (!started) {
+    Platform::InitHeadless("", false);
+    VGAGraph::UnitInit();
+    VGAGraph::InitGraph(VGAGraph::VGA_640X480);
+    started = true;
+  }
+  const char* name = "fuzz-input.bin";
+  if (FILE* f = std::fopen(name, "wb")) {
+    std::fwrite(Data, 1, Size, f);
+    std::fclose(f);
+  }
+  VGAGraph::ReadCharTable(name);
+  VGAGraph::ReadMouse(name);
+  VGAGraph::ClearBuffer();
+  VGAGraph::OutTextXY(0, 0, std::string(reinterpret_cast<const char*>(Data), Size > 80 ? 80 : Size), 15);
+  VGAGraph::GetBuf(620, 470);
+  VGAGraph::PutMouse(620, 470);
+  VGAGraph::PutBuf(620, 470);
+  return 0;
+}
