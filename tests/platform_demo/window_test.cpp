@@ -148,9 +148,12 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
   const char* args[] = {"sh", "-c", cmd.c_str(), nullptr};
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "SDL_", 4) != 0) envs.emplace_back(*e);
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "SDL_", 4) != 0 &&
+        std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+      envs.emplace_back(*e);
   envs.push_back(disp);
   envs.push_back("SDL_AUDIODRIVER=dummy");
+  envs.push_back("ASAN_OPTIONS=detect_leaks=0");  // the host's X and D-Bus libraries keep their blocks
   std::vector<char*> envp;
   for (auto& e : envs) envp.push_back(e.data());
   envp.push_back(nullptr);
