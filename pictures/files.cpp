@@ -1,8 +1,5 @@
 // Reading BMP pictures and texture files, writing BMP pictures.
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "graphics/colgraph.h"
@@ -132,8 +129,33 @@ Byte Ord(Longint V) {
 
 Boolean PowerOfTwo(Longint V) { return V > 0 && (Longint(1) << Ord(V)) == V; }
 
-// Builds the translation from the file's palette to the nearest entry of ColGraph::Palette,
-// ties to the lowest index. The blur tool compares with the unrounded 8-bit values.
+template <typename T>
+T Dist(Byte A, T B) {
+  const T D = static_cast<T>(A) - B;
+  return D < 0 ? -D : D;
+}
+
+// For each file entry (B, G, R) the index j of Pal that minimises the sum of the three
+// component distances; a later entry wins only with a strictly smaller sum (ties to the lowest).
+template <typename T>
+void Nearest(const Byte* FilePal, const T (&Pal)[256][3], Byte Table[256]) {
+  for (int i = 0; i < 256; ++i) {
+    const Byte* E = FilePal + i * 4;
+    T Best = 0;
+    int BestJ = 0;
+    for (int j = 0; j < 256; ++j) {
+      const T Sum = Dist<T>(E[0], Pal[j][0]) + Dist<T>(E[1], Pal[j][1]) + Dist<T>(E[2], Pal[j][2]);
+      if (j == 0 || Sum < Best) {
+        Best = Sum;
+        BestJ = j;
+      }
+    }
+    Table[i] = static_cast<Byte>(BestJ);
+  }
+}
+
+// Builds the translation from the file's palette to ColGraph::Palette, whose components are
+// compared in 8-bit form c * 255 / 63: rounded, or unrounded in the blur tool's copy.
 void Translation(const Byte* FilePal, Byte Table[256]) {
   if (Copy == Rtl::TProgram::BlurTool) {
     double Pal[256][3];
@@ -142,38 +164,15 @@ void Translation(const Byte* FilePal, Byte Table[256]) {
       Pal[j][1] = ColGraph::Palette[j].G * 255.0 / 63;
       Pal[j][2] = ColGraph::Palette[j].R * 255.0 / 63;
     }
-    for (int i = 0; i < 256; ++i) {
-      const Byte* E = FilePal + i * 4;
-      double Best = 0;
-      int BestJ = 0;
-      for (int j = 0; j < 256; ++j) {
-        double Sum = std::fabs(E[0] - Pal[j][0]) + std::fabs(E[1] - Pal[j][1]) + std::fabs(E[2] - Pal[j][2]);
-        if (j == 0 || Sum < Best) {
-          Best = Sum;
-          BestJ = j;
-        }
-      }
-      Table[i] = static_cast<Byte>(BestJ);
-    }
-    return;
-  }
-  int Pal[256][3];
-  for (int j = 0; j < 256; ++j) {
-    Pal[j][0] = Rtl::Round(ColGraph::Palette[j].B * 255.0 / 63);
-    Pal[j][1] = Rtl::Round(ColGraph::Palette[j].G * 255.0 / 63);
-    Pal[j][2] = Rtl::Round(ColGraph::Palette[j].R * 255.0 / 63);
-  }
-  for (int i = 0; i < 256; ++i) {
-    const Byte* E = FilePal + i * 4;
-    int Best = 0, BestJ = 0;
+    Nearest(FilePal, Pal, Table);
+  } else {
+    int Pal[256][3];
     for (int j = 0; j < 256; ++j) {
-      int Sum = std::abs(E[0] - Pal[j][0]) + std::abs(E[1] - Pal[j][1]) + std::abs(E[2] - Pal[j][2]);
-      if (j == 0 || Sum < Best) {
-        Best = Sum;
-        BestJ = j;
-      }
+      Pal[j][0] = Rtl::Round(ColGraph::Palette[j].B * 255.0 / 63);
+      Pal[j][1] = Rtl::Round(ColGraph::Palette[j].G * 255.0 / 63);
+      Pal[j][2] = Rtl::Round(ColGraph::Palette[j].R * 255.0 / 63);
     }
-    Table[i] = static_cast<Byte>(BestJ);
+    Nearest(FilePal, Pal, Table);
   }
 }
 
