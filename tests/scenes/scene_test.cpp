@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
 #include "graphics/colgraph.h"
 #include "graphics/vgagraph.h"
 #include "platform/platform.h"
+#include "runtime/rtl.h"
 #include "tests/scenes/scene.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +111,33 @@ TEST(Scenes, ProgramShotsShowTheScenes) {
     EXPECT_EQ(sw, w);
     EXPECT_EQ(sh, h);
     EXPECT_TRUE(got == want) << "scene " << s.name << ": the program's shot differs from the drawn frame";
+  }
+}
+
+TEST(Scenes, TooSmallHeapStopsTheProgramWith203) {
+  // The memory check of each screen, through the platform's --heap option.
+  struct Case { const char* scene; const char* heap; std::string out; } cases[] = {
+      {"vga", "150000",
+       Rtl::Cp866ToUtf8(Rtl::CP("Не хватает памяти. Осталось всего 150000 байт.").View()) + "\n" +
+           Rtl::Cp866ToUtf8(Rtl::CP("Всего для инициализации надо 155648 байт.").View()) + "\n"},
+      {"col", "66000",
+       Rtl::Cp866ToUtf8(Rtl::CP("Не хватает памяти. Осталось всего 66000 байт.").View()) + "\n" +
+           Rtl::Cp866ToUtf8(Rtl::CP("Всего для инициализации надо 66064 байт.").View()) + "\n"},
+  };
+  const fs::path dir = fs::path(VORKAT_BINARY_DIR) / "scene-shots";
+  fs::create_directories(dir);
+  const fs::path script = dir / "heap.script", out = dir / "heap.txt";
+  {
+    std::ofstream f(script);
+    f << "wait 3\nexit\n";
+  }
+  for (auto& c : cases) {
+    const std::string cmd = "cd '" + std::string(VORKAT_GAME_DIR) + "' && '" + SCENES_PROGRAM + "' --headless '" +
+                            script.string() + "' --heap " + c.heap + " " + c.scene + " > '" + out.string() + "'";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc / 256, 203) << c.scene;
+    std::ifstream f(out, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}), c.out) << c.scene;
   }
 }
 
