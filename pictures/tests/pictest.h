@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,9 @@ class PicTest : public ::testing::Test {
     Platform::InitHeadless("", false);
     Pictures::UnitInit();
     Pictures::SetPalette8x8x4();
-    Dir = fs::temp_directory_path() /
-          ("pictest-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    // Test processes may run side by side: a random folder name each.
+    Dir = fs::temp_directory_path() / ("pictest-" + std::to_string(std::random_device{}()) + "-" +
+                                       std::to_string(std::random_device{}()));
     fs::remove_all(Dir);
     fs::create_directories(Dir);
     Heap0 = Rtl::MemAvail();
