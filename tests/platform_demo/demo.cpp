@@ -1,7 +1,7 @@
 // A tiny program on the platform layer alone: it shows a known picture in each graphics mode
 // and echoes the keys and clicks it receives, one line each on standard output.
 //   keys: "key C" (a character code) or "key 0 E" (an extended code); "m" switches the mode;
-//   Esc ends the program.  clicks: "click X Y" (left) or "right X Y".
+//   "r" turns to the race's relative mouse, "p" prints the mouse position; Esc ends the program.  clicks: "click X Y" (left) or "right X Y".
 #include <string>
 #include <vector>
 
@@ -71,6 +71,17 @@ int main(int argc, char** argv) {
         if (Platform::GetMode() == Platform::Mode::Planar16) ShowCol256();
         else ShowPlanar();
         Say(Platform::GetMode() == Platform::Mode::Col256 ? "mode 256" : "mode 16");
+      }
+      if (k == 'r') {
+        // The race's mouse: relative motion over the range 0..2399 x 0..479.
+        Platform::SetMouseRange(0, 0, 2399, 479);
+        Platform::SetMousePos(1200, 240);
+        Platform::SetRelativeMouse(true);
+        Say("relative");
+      }
+      if (k == 'p') {
+        Platform::GetMouse(x, y, l, r);
+        Say("mouse " + std::to_string(x) + " " + std::to_string(y));
       }
       if (k == 27) {
         Say("bye");

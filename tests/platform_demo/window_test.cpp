@@ -144,7 +144,7 @@ struct DemoWindow : ::testing::Test {
 
 TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
   std::string disp = "DISPLAY=:" + std::to_string(X.Display);
-  std::string cmd = std::string(DEMO_PROGRAM) + " --scale 1 >" + Out + " 2>" + Dir + "/err.txt";
+  std::string cmd = std::string(DEMO_PROGRAM) + " --scale 1 --mouse-speed 50 >" + Out + " 2>" + Dir + "/err.txt";
   const char* args[] = {"sh", "-c", cmd.c_str(), nullptr};
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e)
@@ -219,13 +219,29 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
     b = To8(4 * c);
   });
 
+  // The race's mouse: grabbed, relative motion at --mouse-speed 50, halves kept between moves.
+  Xdo("key --window " + id + " r p");
+  EXPECT_TRUE(WaitFor("relative\nkey 112\nmouse 1200 240\n"));
+  Xdo("mousemove_relative 100 0");
+  Xdo("key --window " + id + " p");
+  EXPECT_TRUE(WaitFor("mouse 1250 240\n"));
+  Xdo("mousemove_relative -- -5 -3");
+  Xdo("key --window " + id + " p");
+  EXPECT_TRUE(WaitFor("mouse 1248 239\n"));
+  Xdo("mousemove_relative -- -1 -1");
+  Xdo("key --window " + id + " p");
+  EXPECT_TRUE(WaitFor("mouse 1247 238\n"));
+
   Xdo("key --window " + id + " Escape");
   EXPECT_TRUE(WaitFor("bye\n"));
   int st = 0;
   waitpid(Demo, &st, 0);
   Demo = -1;
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  EXPECT_EQ(ReadText(Out), "ready\nclick 100 200\nright 639 0\nkey 97\nkey 0 59\nkey 0 45\nkey 109\nmode 256\nkey 27\nbye\n");
+  EXPECT_EQ(ReadText(Out),
+            "ready\nclick 100 200\nright 639 0\nkey 97\nkey 0 59\nkey 0 45\nkey 109\nmode 256\n"
+            "key 114\nrelative\nkey 112\nmouse 1200 240\nkey 112\nmouse 1250 240\nkey 112\nmouse 1248 239\n"
+            "key 112\nmouse 1247 238\nkey 27\nbye\n");
 }
 
 }  // namespace
