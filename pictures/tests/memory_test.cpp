@@ -1,5 +1,7 @@
 // Pictures in memory: the 7-level recoding, the detail levels, the palettes, copying,
 // comparing and saving.
+#include <algorithm>
+
 #include "pictures/tests/pictest.h"
 
 namespace {

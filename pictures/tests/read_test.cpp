@@ -1,5 +1,7 @@
 // Reading BMP pictures and texture files: every check of LoadPicture in both copies, the pixel
 // layout with its filler bytes, the colour translation, Name, IsTexture and IsPicture.
+#include <algorithm>
+
 #include "pictures/tests/pictest.h"
 
 namespace {
@@ -345,6 +347,40 @@ TEST_F(Read, IsTextureAndIsPicture) {
   EXPECT_EQ(P->OrdY, 5);
   Pictures::FreePicture(P);
   EXPECT_EQ(Rtl::MemAvail(), Heap0);
+}
+
+}  // namespace
+
+namespace {
+
+// The little-endian field helpers on an open byte file; bytes beyond the end read as 0.
+TEST_F(Read, FieldHelpers) {
+  Rtl::File F;
+  Rtl::Assign(F, Dos(Dir / "fields.bin").View());
+  Rtl::Rewrite(F, 1);
+  ASSERT_EQ(Rtl::IOResult(), 0);
+  Pictures::WriteLong(F, 0x12345678);
+  Pictures::WriteLong(F, -2);
+  Pictures::WriteByte(F, 0xAB);
+  Pictures::Empty(F, 300);
+  Pictures::WriteByte(F, 0xCD);
+  Rtl::Close(F);
+  ASSERT_EQ(Rtl::IOResult(), 0);
+  const Bytes B = ReadFile(Dir / "fields.bin");
+  ASSERT_EQ(B.size(), 4u + 4 + 1 + 300 + 1);
+  EXPECT_EQ(Bytes(B.begin(), B.begin() + 9), (Bytes{0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xAB}));
+  EXPECT_EQ(std::count(B.begin() + 9, B.end() - 1, 0), 300);
+
+  Rtl::Reset(F, 1);
+  ASSERT_EQ(Rtl::IOResult(), 0);
+  EXPECT_EQ(Pictures::ReadWord(F), 0x5678);
+  EXPECT_EQ(Pictures::ReadWord(F), 0x1234);
+  EXPECT_EQ(Pictures::ReadLong(F), -2);
+  Rtl::Seek(F, static_cast<Rtl::Longint>(B.size()) - 1);
+  EXPECT_EQ(Pictures::ReadLong(F), 0xCD);  // three bytes past the end
+  EXPECT_EQ(Pictures::ReadWord(F), 0);
+  Rtl::Close(F);
+  Rtl::IOResult();
 }
 
 }  // namespace
