@@ -55,6 +55,7 @@ void DrawCommon(double S, double A, double M, double H, double X, double B, doub
 }  // namespace
 
 void BusInit(Integer Ind) {
+  ++RunCounter;
   // Common start.
   Bus.WasStart = true;
   timer = 0;
@@ -219,6 +220,7 @@ std::uint64_t StateHash() {
 }
 
 void UnitInit() {
+  ++RunCounter;
   Weather = wNormal;
   Bus = TBus{};
   Spidometr = TDevice{};

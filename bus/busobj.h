@@ -180,7 +180,11 @@ double Dist(double X, double Y, const TExLine& L, Boolean Arc);
 // (an arch's beam excepted).
 double DistL(const TExLine& L1, const Models::TLine& L2);
 Boolean Crash(double X_, double Y_, double Angle_);
+// FastCrash keeps the lines near the bus between calls (the record check asks after every
+// step); it gathers them afresh when the bus has moved on, when the line table or its count
+// changes, and after BusInit or UnitInit. Lines moved within a run are not seen.
 Boolean FastCrash(double X_, double Y_, double Angle_);
+extern std::uint32_t RunCounter;  // counts BusInit and UnitInit calls
 Boolean Win();
 
 // ---------------------------------------------------------------------------------------------
