@@ -93,22 +93,18 @@ void InitGraph() {
   WMinY = 0;
   WMaxX = 319;
   WMaxY = 199;
-  // Fresh memory is zeroed: a frame drawn before ClearBuffer shows colour 0, a missing font
-  // gives invisible text.
+  // Fresh memory is zeroed: a frame drawn before ClearBuffer shows colour 0.
   BufferBytes = VideoSize + spare;
   Buffer = static_cast<PLayer>(Rtl::GetMem(BufferBytes));
   std::memset(Buffer, 0, static_cast<std::size_t>(BufferBytes));
-  Chars = static_cast<PCharTable>(Rtl::GetMem(CharsSize));
-  std::memset(Chars, 0, CharsSize);
-  ReadCharTable("stand8x8.fnt");
+  Chars = GfxCommon::NewFontTable();
 }
 
 void CloseGraph() {
   Platform::SetMode(static_cast<Platform::Mode>(StartMode));
   if (Buffer) Rtl::FreeMem(Buffer, BufferBytes);
   Buffer = nullptr;
-  if (Chars) Rtl::FreeMem(Chars, CharsSize);
-  Chars = nullptr;
+  GfxCommon::FreeFontTable(Chars);
 }
 
 void ReadCharTable(TText FileName) {
@@ -198,40 +194,27 @@ void ExLine(double X1, double Y1, double X2, double Y2, Byte Color) {
     Plot(GfxCommon::RoundL(x1), GfxCommon::RoundL(y1), Color);
     return;
   }
-  // What PutPixel can show of this copy: steps outside are skipped where that is exact enough.
+  // What PutPixel can show of this copy.
   const bool blur = Copy == Rtl::TProgram::BlurTool;
   const long xStart = blur ? 0L : std::max<long>(WMinX, 0), xEnd = blur ? 319 : WMaxX;
   const long yStart = blur ? 0L : std::max<long>(WMinY, 0), yEnd = blur ? 199 : WMaxY;
+  const auto plot = [&](long x, long y) { Plot(x, y, Color); };
   if (Dy < Dx) {
     if (x1 > x2) {
       std::swap(x1, x2);
       std::swap(y1, y2);
     }
+    // The minor coordinate starts on the exact line at the first rounded column.
     const long a = GfxCommon::RoundL(x1), b = GfxCommon::RoundL(x2);
-    long double y = (a * (y2 - y1) + y1 * x2 - y2 * x1) / Dx;
-    const long double step = (y2 - y1) / Dx;
-    long x0 = a;
-    GfxCommon::SkipInvisible(x0, y, step, xStart);
-    for (long x = x0; x <= b; ++x) {
-      if (x > xEnd) break;  // nothing further right can show
-      Plot(x, GfxCommon::RoundL(y), Color);
-      y = y + step;
-    }
+    GfxCommon::RealLineSteps(a, b, (a * (y2 - y1) + y1 * x2 - y2 * x1) / Dx, (y2 - y1) / Dx, xStart, xEnd, plot);
   } else {
     if (y1 > y2) {
       std::swap(x1, x2);
       std::swap(y1, y2);
     }
     const long a = GfxCommon::RoundL(y1), b = GfxCommon::RoundL(y2);
-    long double x = (a * (x2 - x1) + x1 * y2 - x2 * y1) / Dy;
-    const long double step = (x2 - x1) / Dy;
-    long y0 = a;
-    GfxCommon::SkipInvisible(y0, x, step, yStart);
-    for (long y = y0; y <= b; ++y) {
-      if (y > yEnd) break;  // nothing further down can show
-      Plot(GfxCommon::RoundL(x), y, Color);
-      x = x + step;
-    }
+    GfxCommon::RealLineSteps(a, b, (a * (x2 - x1) + x1 * y2 - x2 * y1) / Dy, (x2 - x1) / Dy, yStart, yEnd,
+                             [&](long y, long x) { plot(x, y); });
   }
 }
 

@@ -31,6 +31,18 @@ void ReadBytes(std::string_view FileName, Byte* Dest, std::uint32_t Size) {
   Rtl::IOResult();
 }
 
+ColGraph::PCharTable NewFontTable() {
+  auto t = static_cast<ColGraph::PCharTable>(Rtl::GetMem(ColGraph::CharsSize));
+  std::memset(t, 0, ColGraph::CharsSize);
+  ReadBytes("stand8x8.fnt", &(*t)[0][0], ColGraph::CharsSize);
+  return t;
+}
+
+void FreeFontTable(ColGraph::PCharTable& Table) {
+  if (Table) Rtl::FreeMem(Table, ColGraph::CharsSize);
+  Table = nullptr;
+}
+
 void CheckMemory(Longint Have, Longint Need) {
   if (Have >= Need) return;
   Rtl::String a = Rtl::CP("Не хватает памяти. Осталось всего ");

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "graphics/colgraph.h"
 #include "runtime/rtl.h"
 
 namespace GfxCommon {
@@ -13,6 +14,11 @@ namespace GfxCommon {
 // Reads up to Size bytes of the file into Dest in file order; a missing file leaves Dest as it
 // is, a short one leaves the bytes past its end as they are.
 void ReadBytes(std::string_view FileName, Rtl::Byte* Dest, std::uint32_t Size);
+
+// The font table of a screen: a fresh heap block, zeroed (a missing font gives invisible text)
+// and filled from "stand8x8.fnt" of the current folder; and its release.
+ColGraph::PCharTable NewFontTable();
+void FreeFontTable(ColGraph::PCharTable& Table);
 
 // The two console lines of a failed memory check, then exit code 203, when Have < Need.
 void CheckMemory(Rtl::Longint Have, Rtl::Longint Need);
@@ -34,16 +40,22 @@ inline bool Fits16(long x, long y) {
   return x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767;
 }
 
-// The start of a real line's loop far before the first visible position: the steps there cannot
-// show, so they are taken in one multiplication (long lines of a zoomed-in plan stay fast).
-// Pos is the loop's first value, V the minor coordinate there; Visible the first position that
-// can show. Nearby starts keep the step-by-step sum.
-inline void SkipInvisible(long& Pos, long double& V, long double Step, long Visible) {
+// The loop of a real line: the major coordinate runs from A to B, the minor one starts at V and
+// grows by Step; Plot gets (major, rounded minor). Positions before Start or after End cannot
+// show: the loop ends after End, and a start far before Start is taken in one multiplication
+// (long lines of a zoomed-in plan stay fast; nearby starts keep the step-by-step sum).
+template <typename F>
+void RealLineSteps(long A, long B, long double V, long double Step, long Start, long End, F Plot) {
   constexpr long Near = 4096;
-  if (Visible - Pos > Near) {
-    const long n = Visible - Pos - 1;
+  long pos = A;
+  if (Start - pos > Near) {
+    const long n = Start - pos - 1;
     V = V + n * Step;
-    Pos += n;
+    pos += n;
+  }
+  for (; pos <= B && pos <= End; ++pos) {
+    Plot(pos, RoundL(V));
+    V = V + Step;
   }
 }
 

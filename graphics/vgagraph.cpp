@@ -219,15 +219,12 @@ void InitGraph(Byte Mode) {
   WinMinY = 0;
   WinMaxX = static_cast<Integer>(MaxX);
   WinMaxY = static_cast<Integer>(MaxY);
-  // Fresh memory is zeroed: a screen drawn before ClearBuffer shows colour 0, and a missing
-  // font gives invisible text.
+  // Fresh memory is zeroed: a screen drawn before ClearBuffer shows colour 0.
   for (auto& plane : Buffer) {
     plane = static_cast<Byte*>(Rtl::GetMem(VideoSize));
     std::memset(plane, 0, VideoSize);
   }
-  Chars = static_cast<PCharTable>(Rtl::GetMem(CharsSize));
-  std::memset(Chars, 0, CharsSize);
-  ReadCharTable("stand8x8.fnt");
+  Chars = GfxCommon::NewFontTable();
   ReadMouse("");
 }
 
@@ -238,8 +235,7 @@ void CloseGraph() {
     if (plane) Rtl::FreeMem(plane, VideoSize);
     plane = nullptr;
   }
-  if (Chars) Rtl::FreeMem(Chars, CharsSize);
-  Chars = nullptr;
+  GfxCommon::FreeFontTable(Chars);
 }
 
 void ReadCharTable(TText FileName) {
@@ -338,36 +334,23 @@ void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte
     WinPlot(GfxCommon::RoundL(X1), GfxCommon::RoundL(Y1), Color);
     return;
   }
+  // WinPutPixel shows only what lies strictly inside the window and on the screen.
+  const auto plot = [&](long x, long y) { WinPlot(x, y, Color); };
   if (Dy < Dx) {
     if (X2 < X1) {
       std::swap(X1, X2);
       std::swap(Y1, Y2);
     }
-    long double y = Y1;
-    const long double step = (Y2 - Y1) / Dx;
-    const long a = GfxCommon::RoundL(X1), b = GfxCommon::RoundL(X2);
-    long x0 = a;
-    GfxCommon::SkipInvisible(x0, y, step, std::max<long>(WinMinX, 0));
-    for (long x = x0; x <= b; ++x) {
-      if (x >= WinMaxX) break;  // nothing further right can show
-      WinPlot(x, GfxCommon::RoundL(y), Color);
-      y = y + step;
-    }
+    GfxCommon::RealLineSteps(GfxCommon::RoundL(X1), GfxCommon::RoundL(X2), Y1, (Y2 - Y1) / Dx,
+                             std::max<long>(WinMinX, 0), WinMaxX - 1L, plot);
   } else {
     if (Y2 < Y1) {
       std::swap(X1, X2);
       std::swap(Y1, Y2);
     }
-    long double x = X1;
-    const long double step = (X2 - X1) / Dy;
-    const long a = GfxCommon::RoundL(Y1), b = GfxCommon::RoundL(Y2);
-    long y0 = a;
-    GfxCommon::SkipInvisible(y0, x, step, std::max<long>(WinMinY, 0));
-    for (long y = y0; y <= b; ++y) {
-      if (y >= WinMaxY) break;  // nothing further down can show
-      WinPlot(GfxCommon::RoundL(x), y, Color);
-      x = x + step;
-    }
+    GfxCommon::RealLineSteps(GfxCommon::RoundL(Y1), GfxCommon::RoundL(Y2), X1, (X2 - X1) / Dy,
+                             std::max<long>(WinMinY, 0), WinMaxY - 1L,
+                             [&](long y, long x) { plot(x, y); });
   }
 }
 

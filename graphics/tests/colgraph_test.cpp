@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/tests/gfxtest.h"
 #include "platform/platform.h"
 
 using namespace ColGraph;
@@ -21,14 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Pixels = std::set<std::pair<int, int>>;
-
-// Files a test writes go to a folder of the build tree, not into the game folder.
-void ToScratch() {
-  const fs::path dir = fs::path(VORKAT_BINARY_DIR) / "graphics-scratch";
-  fs::create_directories(dir);
-  fs::current_path(dir);
-}
+using GfxTest::Pixels;
+using GfxTest::ToScratch;
 
 class ColGraphTest : public ::testing::Test {
  protected:
@@ -444,8 +439,7 @@ TEST_F(ColGraphTest, ScreenshotFileLayout) {
   PutPixel(5, 0, 250);
   const char* name = "colshot.bmp";
   ScreenToBMP256(name);
-  std::ifstream f(name, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
+  const auto b = GfxTest::ReadAll(name);
   ASSERT_EQ(b.size(), 77878u);
   auto u32 = [&](int at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | unsigned(b[at + 3]) << 24; };
   auto u16 = [&](int at) { return b[at] | b[at + 1] << 8; };

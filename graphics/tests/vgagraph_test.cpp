@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/tests/gfxtest.h"
 #include "platform/platform.h"
 
 using namespace VGAGraph;
@@ -23,14 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Pixels = std::set<std::pair<int, int>>;
-
-// Files a test writes go to a folder of the build tree, not into the game folder.
-void ToScratch() {
-  const fs::path dir = fs::path(VORKAT_BINARY_DIR) / "graphics-scratch";
-  fs::create_directories(dir);
-  fs::current_path(dir);
-}
+using GfxTest::Pixels;
+using GfxTest::ToScratch;
 
 class VGATest : public ::testing::Test {
  protected:
@@ -529,8 +524,7 @@ TEST_F(VGATest, ScreenFileLayout) {
   PutPixel(7, 0, 3);
   const char* name = "vgashot.bmp";
   ASSERT_TRUE(BufferToBmp256(name));
-  std::ifstream f(name, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
+  const auto b = GfxTest::ReadAll(name);
   ASSERT_EQ(b.size(), 308278u);
   auto u32 = [&](int at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | unsigned(b[at + 3]) << 24; };
   const unsigned header[][2] = {{2, 308278}, {6, 0}, {10, 1078}, {14, 40}, {18, 640}, {22, 480},
