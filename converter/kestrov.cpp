@@ -27,6 +27,20 @@ Rtl::String TempName(const Rtl::String& Name) {
   return T;
 }
 
+// Whether a texture may be written under Name: no such entry, or a file that opens for
+// writing. A read-only file or a folder of that name refuses, as creating the file would.
+bool MayReplace(const Rtl::String& Name) {
+  Rtl::File T;
+  Rtl::Assign(T, Name.View());
+  Rtl::Reset(T, 1);
+  const Rtl::Integer E = Rtl::IOResult();
+  if (E != 0) return E == 2;
+  const bool Writable = T.Mode == Rtl::FileMode::InOut;
+  Rtl::Close(T);
+  Rtl::IOResult();
+  return Writable;
+}
+
 // Copies the input (open, Size bytes) to F2 (open) with "TX" as its first two bytes.
 // 0 when every byte was read and written, 1 on a read error, 2 on a write error.
 int CopyTexture() {
@@ -62,8 +76,12 @@ const char* Convert() {
   Out += "txr";
   const Rtl::String Temp = TempName(Out);
   Rtl::Assign(F2, Temp.View());
-  Rtl::Rewrite(F2, 1);
-  if (Rtl::IOResult() != 0) {
+  bool Created = MayReplace(Out);
+  if (Created) {
+    Rtl::Rewrite(F2, 1);
+    Created = Rtl::IOResult() == 0;
+  }
+  if (!Created) {
     Rtl::Close(F1);
     Rtl::IOResult();
     return "-w";

@@ -339,12 +339,30 @@ Rtl::String TempNameOf(const Rtl::String& FileName) {
   return Rtl::String(Base + Ext);
 }
 
+namespace {
+
+// Whether a file may be written under Name: no such entry, or a file that opens for writing.
+// A read-only file or a folder of that name refuses, as creating the file would.
+Boolean MayReplace(const Rtl::String& Name) {
+  Rtl::File T;
+  Rtl::Assign(T, Name.View());
+  Rtl::Reset(T, 1);
+  const Rtl::Integer E = Rtl::IOResult();
+  if (E != 0) return E == 2;
+  const Boolean Writable = T.Mode == Rtl::FileMode::InOut;
+  CloseFile(T);
+  return Writable;
+}
+
+}  // namespace
+
 Boolean SafeCreate(TSafeFile& S, const Rtl::String& FileName) {
   S.Name = FileName;
   S.Temp = TempNameOf(FileName);
   S.Failed = false;
-  Rtl::Assign(S.F, S.Temp.View());
   Rtl::IOResult();
+  if (!MayReplace(FileName)) return false;
+  Rtl::Assign(S.F, S.Temp.View());
   Rtl::Rewrite(S.F, 1);
   return Rtl::IOResult() == 0;
 }

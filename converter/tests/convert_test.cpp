@@ -69,6 +69,9 @@ TEST_F(Convert, AFolderWithAMix) {
   WriteFile(Dir / "E.txr", Bytes(9000, 0x77));  // an older, longer texture: overwritten
   WriteFile(Dir / "F.BMP", F);
   fs::create_directories(Dir / "F.txr");  // a folder in the texture's place
+  WriteFile(Dir / "R.BMP", F);
+  WriteFile(Dir / "R.txr", Bytes(10, 0x33));  // a read-only texture: kept, as creating it fails
+  fs::permissions(Dir / "R.txr", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   WriteFile(Dir / "NOTE.TXT", Bytes{'x'});
   WriteFile(Dir / "LONGFILENAME.BMP", A);  // not an 8.3 name: the search does not see it
 
@@ -76,7 +79,8 @@ TEST_F(Convert, AFolderWithAMix) {
   std::vector<std::string> Order;
   EXPECT_EQ(Run(Lines, &Order), 0);
   EXPECT_EQ(Lines, (std::set<std::string>{"A.BMP+", "B.BMP+", "C.BMP+", "low.bmp+", "D16.BMP-p", "D24.BMP-p",
-                                          "SIZE.BMP-p", "TX.BMP-p", "X.BMP-p", "E.BMP+", "F.BMP-w"}));
+                                          "SIZE.BMP-p", "TX.BMP-p", "X.BMP-p", "E.BMP+", "F.BMP-w",
+                                          "R.BMP-w"}));
   EXPECT_EQ(Order.size(), Lines.size());  // one line per entry
 
   EXPECT_EQ(ReadFile(Dir / "A.txr"), AsTexture(A));
@@ -85,6 +89,7 @@ TEST_F(Convert, AFolderWithAMix) {
   EXPECT_EQ(ReadFile(Dir / "low.txr"), AsTexture(Low));
   EXPECT_EQ(ReadFile(Dir / "E.txr"), AsTexture(E));
   EXPECT_TRUE(fs::is_directory(Dir / "F.txr"));
+  EXPECT_EQ(ReadFile(Dir / "R.txr"), Bytes(10, 0x33));
   EXPECT_EQ(ReadFile(Dir / "A.BMP"), A);  // the pictures are not touched
 
   // Nothing else was written: no texture for a refused picture, no temporary file left.
@@ -92,7 +97,8 @@ TEST_F(Convert, AFolderWithAMix) {
   for (const auto& En : fs::directory_iterator(Dir)) Names.insert(En.path().filename().string());
   EXPECT_EQ(Names, (std::set<std::string>{"A.BMP", "B.BMP", "C.BMP", "low.bmp", "D16.BMP", "D24.BMP", "SIZE.BMP",
                                           "TX.BMP", "X.BMP", "E.BMP", "E.txr", "F.BMP", "F.txr", "NOTE.TXT",
-                                          "LONGFILENAME.BMP", "A.txr", "B.txr", "C.txr", "low.txr"}));
+                                          "LONGFILENAME.BMP", "A.txr", "B.txr", "C.txr", "low.txr", "R.BMP",
+                                          "R.txr"}));
 
   // The textures made of power-of-two pictures pass the texture test; the others load only.
   Rtl::Longint X, Y;

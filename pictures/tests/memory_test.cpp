@@ -305,10 +305,16 @@ TEST_F(Memory, SavePictureFailuresAndReplacing) {
   EXPECT_FALSE(Pictures::SavePicture(P, Dos(Dir / "busy.bmp")));
   EXPECT_TRUE(fs::is_directory(Dir / "busy.bmp"));
 
+  // A read-only file stays as it is, as creating it would fail.
+  WriteFile(Dir / "ro.bmp", Bytes(10, 0x33));
+  fs::permissions(Dir / "ro.bmp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(Pictures::SavePicture(P, Dos(Dir / "ro.bmp")));
+  EXPECT_EQ(ReadFile(Dir / "ro.bmp"), Bytes(10, 0x33));
+
   std::vector<std::string> Left;
   for (const auto& E : fs::directory_iterator(Dir)) Left.push_back(E.path().filename().string());
   std::sort(Left.begin(), Left.end());
-  EXPECT_EQ(Left, (std::vector<std::string>{"busy.bmp", "old.bmp"}));
+  EXPECT_EQ(Left, (std::vector<std::string>{"busy.bmp", "old.bmp", "ro.bmp"}));
   Pictures::FreePicture(P);
   EXPECT_EQ(Rtl::MemAvail(), Heap0);
 }
