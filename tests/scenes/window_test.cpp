@@ -1,13 +1,13 @@
-// The 16-colour scene in a real window: the scene program runs with the SDL backend under Xvfb,
-// the window's picture is taken from the X server and must equal the headless frame pixel for
-// pixel; the program ends on a key sent with xdotool. Skipped when Xvfb or the tools are missing.
+// The scenes in a real window: the scene program runs with the SDL backend under Xvfb, the
+// window's picture is taken from the X server and compared with the headless frame (the
+// 16-colour screen pixel for pixel, the stretched 256-colour screen where scaling cannot blend);
+// the program ends on a key sent with xdotool. Skipped when Xvfb or the tools are missing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,51 +33,64 @@ bool ReadPpm(const std::string& Path, int& W, int& H, std::vector<std::uint8_t>&
   return static_cast<bool>(f.read(reinterpret_cast<char*>(Rgb.data()), static_cast<std::streamsize>(Rgb.size())));
 }
 
-TEST(ScenesWindow, VgaSceneInARealWindowEqualsTheHeadlessFrame) {
+bool ToolsMissing(std::string& Which) {
   for (const char* tool : {"xvfb-run", "Xvfb", "xdotool", "import", "convert", "timeout"})
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (!OnPath(tool)) {
+      Which = tool;
+      return true;
+    }
+  return false;
+}
 
-  // The frame the window must show, drawn headless in this process.
+// The frame a scene shows headless, drawn in this process, as RGB.
+void Headless(void (*Draw)(), int& W, int& H, std::vector<std::uint8_t>& Rgb) {
   Platform::InitHeadless("", false);
   fs::current_path(VORKAT_GAME_DIR);
   ColGraph::UnitInit();
   VGAGraph::UnitInit();
-  Scenes::DrawVga();
-  int w = 0, h = 0;
-  std::vector<std::uint8_t> want;
-  Scenes::ShownRgb(w, h, want);
-  VGAGraph::CloseGraph();
+  Draw();
+  Scenes::ShownRgb(W, H, Rgb);
+  if (ColGraph::Buffer) ColGraph::CloseGraph();
+  if (VGAGraph::Buffer[0]) VGAGraph::CloseGraph();
+}
 
+// Runs the scene program in a window under Xvfb: waits for its window, lets it draw, takes the
+// window's picture, presses Esc in it and waits for the program to end.
+void InWindow(const std::string& Scene, int& W, int& H, std::vector<std::uint8_t>& Rgb) {
   const fs::path dir = fs::path(VORKAT_BINARY_DIR) / "scene-window";
   fs::create_directories(dir);
-  const std::string png = (dir / "vga.png").string(), ppm = (dir / "vga.ppm").string(),
-                    done = (dir / "ended").string();
+  const std::string png = (dir / (Scene + ".png")).string(), ppm = (dir / (Scene + ".ppm")).string(),
+                    done = (dir / (Scene + ".ended")).string(), script = (dir / (Scene + ".sh")).string();
   fs::remove(png);
   fs::remove(ppm);
   fs::remove(done);
-  // Inside the X session: start the program, wait for its window, let it draw, take the window's
-  // picture, press Esc in it and wait for the program to end.
-  std::ostringstream inner;
-  inner << "cd '" << VORKAT_GAME_DIR << "' && '" << SCENES_PROGRAM << "' --scale 1 vga & p=$!; "
-        << "win=$(timeout 20 xdotool search --sync --onlyvisible --pid $p | head -1); "
-        << "[ -n \"$win\" ] || { kill $p; exit 10; }; sleep 1.5; "
-        << "import -window \"$win\" '" << png << "' || { kill $p; exit 11; }; "
-        << "xdotool key --window \"$win\" Escape; "
-        << "timeout 20 sh -c \"while kill -0 $p 2>/dev/null; do sleep 0.1; done\" && touch '" << done << "'; "
-        << "kill $p 2>/dev/null; true";
-  std::string script = (dir / "run.sh").string();
   {
     std::ofstream f(script);
-    f << inner.str() << "\n";
+    f << "cd '" << VORKAT_GAME_DIR << "' && '" << SCENES_PROGRAM << "' --scale 1 " << Scene << " 2>/dev/null & p=$!\n"
+      << "win=$(timeout 20 xdotool search --sync --onlyvisible --pid $p | head -1)\n"
+      << "[ -n \"$win\" ] || { kill $p; exit 10; }\nsleep 1.5\n"
+      << "import -window \"$win\" '" << png << "' || { kill $p; exit 11; }\n"
+      << "xdotool key --window \"$win\" Escape\n"
+      << "timeout 20 sh -c \"while kill -0 $p 2>/dev/null; do sleep 0.1; done\" && touch '" << done << "'\n"
+      << "kill $p 2>/dev/null; true\n";
   }
   const int rc = std::system(("xvfb-run -a -s '-screen 0 1024x768x24' sh '" + script + "'").c_str());
   ASSERT_EQ(rc, 0) << "the X session failed (" << rc << ")";
   ASSERT_TRUE(fs::exists(png)) << "no picture of the window";
   EXPECT_TRUE(fs::exists(done)) << "the program did not end on Esc";
   ASSERT_EQ(std::system(("convert '" + png + "' -depth 8 '" + ppm + "'").c_str()), 0);
-  int ww = 0, wh = 0;
-  std::vector<std::uint8_t> got;
-  ASSERT_TRUE(ReadPpm(ppm, ww, wh, got));
+  ASSERT_TRUE(ReadPpm(ppm, W, H, Rgb));
+}
+
+TEST(ScenesWindow, VgaSceneInARealWindowEqualsTheHeadlessFrame) {
+  std::string missing;
+  if (ToolsMissing(missing)) GTEST_SKIP() << missing << " is not installed";
+  int w = 0, h = 0, ww = 0, wh = 0;
+  std::vector<std::uint8_t> want, got;
+  Headless(Scenes::DrawVga, w, h, want);
+  InWindow("vga", ww, wh, got);
+  if (HasFatalFailure()) return;
+  const std::string png = (fs::path(VORKAT_BINARY_DIR) / "scene-window" / "vga.png").string();
   ASSERT_EQ(ww, w);
   ASSERT_EQ(wh, h);
   // The one row of each cursor shown in white follows the timer tick, which runs in real time
@@ -97,6 +110,43 @@ TEST(ScenesWindow, VgaSceneInARealWindowEqualsTheHeadlessFrame) {
   }
   EXPECT_EQ(differ, 0u) << "pixels of the window differ from the headless frame (" << png << ")";
   EXPECT_LE(tickRow, 4u * 16u) << "at most the moving rows of the two cursors";
+}
+
+TEST(ScenesWindow, ColSceneFillsTheFourByThreeWindow) {
+  std::string missing;
+  if (ToolsMissing(missing)) GTEST_SKIP() << missing << " is not installed";
+  int w = 0, h = 0, ww = 0, wh = 0;
+  std::vector<std::uint8_t> want, got;
+  Headless(Scenes::DrawCol, w, h, want);
+  ASSERT_EQ(w, 320);
+  ASSERT_EQ(h, 200);
+  InWindow("col", ww, wh, got);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(ww, 640);
+  ASSERT_EQ(wh, 480);
+  // 320x200 is stretched to the 4:3 window; scaling may blend neighbouring rows, so a pixel is
+  // compared where its whole 3x3 neighbourhood has one colour: there the window must show it.
+  std::size_t checked = 0, differ = 0;
+  for (int y = 1; y < 199; ++y)
+    for (int x = 1; x < 319; ++x) {
+      const std::uint8_t* c = &want[(y * 320 + x) * 3];
+      bool uniform = true;
+      for (int dy = -1; dy <= 1 && uniform; ++dy)
+        for (int dx = -1; dx <= 1 && uniform; ++dx)
+          for (int k = 0; k < 3; ++k)
+            if (want[((y + dy) * 320 + x + dx) * 3 + k] != c[k]) uniform = false;
+      if (!uniform) continue;
+      ++checked;
+      const int wx = 2 * x + 1, wy = static_cast<int>((y + 0.5) * 480 / 200);
+      const std::uint8_t* g = &got[(wy * 640 + wx) * 3];
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(g[k] - c[k]) > 3) {
+          ++differ;
+          break;
+        }
+    }
+  EXPECT_GT(checked, 32000u);
+  EXPECT_EQ(differ, 0u) << "of " << checked << " pixels";
 }
 
 }  // namespace
