@@ -181,8 +181,8 @@ void CheckList(TList& List) {
     }
   }
 
+  // The page: the rows' band rounded down to whole rows, at least one row.
   Longint P = (Height(List) - 22) / 8 * 8;
-  if (Height(List) - 22 < 0) P = -((-(Height(List) - 22) + 7) / 8) * 8;  // rounded down
   if (P <= 0) P = 8;
   switch (ScanKey) {
     case skUp:

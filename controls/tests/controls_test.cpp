@@ -410,7 +410,7 @@ TEST(Edits, CursorShapeAndBlink) {
     VGAGraph::HorLine(100, 120, 113, 15);  // the insert cursor clears its second row
     ShowCur(e, true);
     EXPECT_EQ(CtlTest::CountColor(104, 112, 111, 112, 15), c.Row12);
-    if (c.Period == 0) EXPECT_EQ(CtlTest::CountColor(104, 113, 111, 113, 15), c.Row13);
+    if (c.Period == 0) { EXPECT_EQ(CtlTest::CountColor(104, 113, 111, 113, 15), c.Row13); }
   }
 }
 

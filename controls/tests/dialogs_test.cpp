@@ -86,7 +86,7 @@ TEST(AnswerWrap, LinesFitAndKeepTheWords) {
         p = q + 1;
       }
     }
-    if (m < 9) EXPECT_EQ(back, words) << text << " / " << width;
+    if (m < 9) { EXPECT_EQ(back, words) << text << " / " << width; }
   }
 }
 
@@ -352,7 +352,7 @@ TEST(FileDialogs, OpenEndToEnd) {
     const DialogRun r = RunDialog(false, c.Script, "DLGTMP\\MAPS\\");
     EXPECT_EQ(r.Result, c.Result) << c.Name;
     EXPECT_EQ(r.Path, c.Path) << c.Name;
-    if (c.Result) EXPECT_EQ(r.FileName, c.FileName) << c.Name;
+    if (c.Result) { EXPECT_EQ(r.FileName, c.FileName) << c.Name; }
   }
 }
 

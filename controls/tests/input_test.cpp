@@ -151,7 +151,7 @@ TEST(InputPoll, LayoutKeysAndConversionOfTypedKeys) {
     for (const char* p = c.Script; *p; ++p) polls += *p == '\n';
     for (int i = 0; i < polls / 2; ++i) CtlTest::Poll();
     EXPECT_EQ(LangMode, c.Mode) << c.Script;
-    if (!c.LastKey.empty()) EXPECT_EQ(Key, static_cast<Char>(c.LastKey[0])) << c.Script;
+    if (!c.LastKey.empty()) { EXPECT_EQ(Key, static_cast<Char>(c.LastKey[0])) << c.Script; }
   }
 }
 
@@ -191,8 +191,8 @@ TEST(Conversions, CaseOfLatinAndCyrillic) {
   }
   for (int c = 0; c < 256; ++c) {
     const Char ch = static_cast<Char>(c);
-    if (UpCase(ch) != ch) EXPECT_EQ(DownCase(UpCase(ch)), ch) << c;
-    if (DownCase(ch) != ch) EXPECT_EQ(UpCase(DownCase(ch)), ch) << c;
+    if (UpCase(ch) != ch) { EXPECT_EQ(DownCase(UpCase(ch)), ch) << c; }
+    if (DownCase(ch) != ch) { EXPECT_EQ(UpCase(DownCase(ch)), ch) << c; }
   }
   for (Char ch : {Char('1'), Char('!'), Char(176), Char(242), Char(255)}) {
     EXPECT_EQ(UpCase(ch), ch);

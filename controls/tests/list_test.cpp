@@ -67,7 +67,7 @@ TEST(ListGeometry, FewItemsHaveNoScrollBar) {
     Fixture f(c.Count, false);
     EXPECT_EQ(f.L.MaxShY, c.MaxShY) << c.Count;
     EXPECT_EQ(f.L.SizeOfSpl, c.Spl) << c.Count;
-    if (c.MaxShY == 0) EXPECT_EQ(CtlTest::Ink(299 - 16, 110, 299 - 2, 190), 0) << c.Count;
+    if (c.MaxShY == 0) { EXPECT_EQ(CtlTest::Ink(299 - 16, 110, 299 - 2, 190), 0) << c.Count; }
   }
 }
 
@@ -242,9 +242,6 @@ TEST(ListItems, SortOrdersByCodeAndIsAPermutation) {
   }
   SortList(L, 0, static_cast<Integer>(L.Count - 1));
   std::vector<std::string> want = texts;
-  std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
-    return std::string_view(a).compare(b) < 0 ? true : false;
-  });
   // Compare as unsigned bytes: CP866 code order.
   std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
