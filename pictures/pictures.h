@@ -62,8 +62,10 @@ void SetPalette7x7x4();
 void SetAllPalette();
 // Shows the picture of a file full-screen on the 256-colour screen until Esc (track editor).
 void Preview(const Rtl::String& FileName);
-// Writes the picture as a 256-colour BMP with the 8x8x4 palette (blur tool).
-// The file is written under a temporary name and renamed when complete.
+// Writes the picture as a 256-colour BMP with the 8x8x4 palette (blur tool). The file is
+// written under a temporary name and renamed over FileName only when complete: false for an
+// empty name, a file that cannot be created (a read-only file or a folder in the way) and a
+// failed write, and then an older file of that name is left as it was.
 Boolean SavePicture(PPicture Picture, const Rtl::String& FileName);
 // Makes Dest an independent copy of Source (level 0 only). Nil pointers are ignored.
 void CopyPict(PPicture Source, PPicture Dest);
