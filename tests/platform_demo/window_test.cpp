@@ -39,7 +39,7 @@ struct Xvfb {
       std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
       if (std::filesystem::exists(sock) || std::filesystem::exists(lock)) continue;
       std::string disp = ":" + std::to_string(n);
-      const char* args[] = {"Xvfb", disp.c_str(), "-screen", "0", "1024x768x24", "-fbdir", FbDir.c_str(),
+      const char* args[] = {"Xvfb", disp.c_str(), "-screen", "0", "1600x1200x24", "-fbdir", FbDir.c_str(),
                             "-nolisten", "tcp", nullptr};
       posix_spawn_file_actions_t fa;
       posix_spawn_file_actions_init(&fa);
@@ -173,8 +173,18 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
   }
   ASSERT_EQ(ww, 640);
   ASSERT_EQ(wh, 480);
+  // Room on the screen for the window at twice its size.
+  Xdo("windowmove --sync " + id + " 10 10");
+  wx = wy = 10;
 
   // The 16-colour picture: 40-pixel columns in the demo's colours.
+  // Column c of the canvas (40 canvas pixels wide) at the middle row, the canvas at (OX, OY)
+  // in the window and Scale window pixels to a canvas pixel.
+  int ox = 0, oy = 0, scale = 1;
+  auto at = [&](int c, int& x, int& y) {
+    x = wx + ox + (c * 40 + 20) * scale;
+    y = wy + oy + 240 * scale;
+  };
   auto check = [&](const char* what, auto expect) {
     Screen s;
     bool ok = false;
@@ -184,14 +194,18 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
       for (int c = 0; ok && c < 16; ++c) {
         int r, g, b, er, eg, eb;
         expect(c, er, eg, eb);
-        s.Rgb(wx + c * 40 + 20, wy + 240, r, g, b);
+        int x, y;
+        at(c, x, y);
+        s.Rgb(x, y, r, g, b);
         ok = r == er && g == eg && b == eb;
       }
     }
     for (int c = 0; c < 16; ++c) {
       int r, g, b, er, eg, eb;
       expect(c, er, eg, eb);
-      s.Rgb(wx + c * 40 + 20, wy + 240, r, g, b);
+      int x, y;
+      at(c, x, y);
+      s.Rgb(x, y, r, g, b);
       EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{er, eg, eb})) << what << " column " << c;
     }
   };
@@ -213,11 +227,28 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
   // The 256-colour picture: 320x200 stretched over the same 4:3 canvas, 20-pixel columns.
   Xdo("key --window " + id + " m");
   ASSERT_TRUE(WaitFor("mode 256\n"));
-  check("256 colours", [](int c, int& r, int& g, int& b) {
+  auto col256 = [](int c, int& r, int& g, int& b) {
     r = To8(63 - 4 * c);
     g = To8(2 * c);
     b = To8(4 * c);
-  });
+  };
+  check("256 colours", col256);
+
+  // A wider window keeps the 4:3 canvas in the middle; the mouse is read through that letterbox.
+  Xdo("windowsize " + id + " 1000 480");
+  ox = 180;
+  check("256 colours, letterboxed", col256);
+  Xdo("mousemove --window " + id + " 280 200");
+  Xdo("click 1");
+  EXPECT_TRUE(WaitFor("mode 256\nclick 100 200\n"));
+  Xdo("mousemove --window " + id + " 5 470");  // left of the canvas: its edge
+  Xdo("click 1");
+  EXPECT_TRUE(WaitFor("click 0 470\n"));
+  // Twice the size: every canvas pixel a sharp 2x2 block.
+  Xdo("windowsize " + id + " 1280 960");
+  ox = 0;
+  scale = 2;
+  check("256 colours, twice the size", col256);
 
   // The race's mouse: grabbed, relative motion at --mouse-speed 50, halves kept between moves.
   Xdo("key --window " + id + " r p");
@@ -240,7 +271,7 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
   EXPECT_EQ(ReadText(Out),
             "ready\nclick 100 200\nright 639 0\nkey 97\nkey 0 59\nkey 0 45\nkey 109\nmode 256\n"
-            "key 114\nrelative\nkey 112\nmouse 1200 240\nkey 112\nmouse 1250 240\nkey 112\nmouse 1248 239\n"
+            "click 100 200\nclick 0 470\nkey 114\nrelative\nkey 112\nmouse 1200 240\nkey 112\nmouse 1250 240\nkey 112\nmouse 1248 239\n"
             "key 112\nmouse 1247 238\nkey 27\nbye\n");
 }
 
