@@ -177,7 +177,9 @@ TEST_F(TexturedTest, TextureStaysAnchoredToTheUnclippedSpan) {
   std::set<int> seen;
   for (int y = 0; y <= 99; ++y) {
     seen.insert(Texel(y, 0));
-    if (y > 0) EXPECT_GE(Texel(y, 0), Texel(y - 1, 0)) << y;
+    if (y > 0) {
+      EXPECT_GE(Texel(y, 0), Texel(y - 1, 0)) << y;
+    }
   }
   EXPECT_EQ(seen.size(), 8u);
 }

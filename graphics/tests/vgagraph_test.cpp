@@ -343,7 +343,9 @@ TEST_F(VGATextTest, CentringCountsCellsWithoutEscapes) {
     }
     ClearBuffer();
     CMidTextXY(320, 40, c.text, 9);
-    if (!c.text.empty()) EXPECT_EQ(Cell(c.firstCell, 40, 0).code, 'A') << c.firstCell;
+    if (!c.text.empty()) {
+      EXPECT_EQ(Cell(c.firstCell, 40, 0).code, 'A') << c.firstCell;
+    }
   }
   EXPECT_EQ(TextWidth("ABCDE"), 40);
   EXPECT_EQ(TextWidth("A" + z + "\4BC"), 40);

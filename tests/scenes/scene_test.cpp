@@ -63,7 +63,9 @@ TEST(Scenes, FramesMatchTheirGoldenHashes) {
     Scenes::ShownRgb(w, h, rgb);
     Scenes::WritePpm(std::string(VORKAT_BINARY_DIR) + "/scene-" + s.name + ".ppm", w, h, rgb);
     Close();
-    if (!update) EXPECT_EQ(got[s.name], want[s.name]) << "scene " << s.name << " (picture in scene-" << s.name << ".ppm)";
+    if (!update) {
+      EXPECT_EQ(got[s.name], want[s.name]) << "scene " << s.name << " (picture in scene-" << s.name << ".ppm)";
+    }
   }
   if (update) {
     std::ofstream f(FixtureFile);

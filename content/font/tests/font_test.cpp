@@ -68,8 +68,12 @@ TEST(Font, ShapesThatMatter) {
   const int rightmost = Columns(l).second;
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(__builtin_popcount(l[i]), __builtin_popcount(r[i])) << "row " << i;
-    if (r[i]) EXPECT_TRUE(r[i] & 0x80) << "► rows start at the left, row " << i;
-    if (l[i]) EXPECT_TRUE(l[i] & (0x80 >> rightmost)) << "◄ rows end at the right, row " << i;
+    if (r[i]) {
+      EXPECT_TRUE(r[i] & 0x80) << "► rows start at the left, row " << i;
+    }
+    if (l[i]) {
+      EXPECT_TRUE(l[i] & (0x80 >> rightmost)) << "◄ rows end at the right, row " << i;
+    }
   }
   EXPECT_GT(__builtin_popcount(r[widestRow]), 4);
   EXPECT_GT(widestRow, 1);
