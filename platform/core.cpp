@@ -110,6 +110,16 @@ void ClampMouse() {
   Mouse.Y = std::clamp(Mouse.Y, Mouse.Y1, Mouse.Y2);
 }
 
+int CanvasToMouse(int Canvas, int Size, std::int16_t Lo, std::int16_t Hi) {
+  if (Lo >= 0 && Hi < Size) return Canvas;
+  return Lo + static_cast<int>(std::int64_t(Canvas) * (Hi - Lo + 1) / Size);
+}
+
+double MouseToCanvas(int Pos, int Size, std::int16_t Lo, std::int16_t Hi) {
+  if (Lo >= 0 && Hi < Size) return Pos + 0.5;
+  return (Pos - Lo + 0.5) * Size / (Hi - Lo + 1);
+}
+
 void ResetInput() {
   KeyBuffer.clear();
   PendingExt = -1;

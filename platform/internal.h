@@ -57,6 +57,11 @@ struct TMouse {
 };
 extern TMouse Mouse;
 void ClampMouse();
+// A host pointer on the canvas (0..Size-1 on one axis) in the units' coordinates: a range that
+// lies on the screen takes the position as it is (clamped later, as the mouse driver does); a
+// wider range (a race's 0..2399) is spread over the whole canvas so that all of it can be reached.
+int CanvasToMouse(int Canvas, int Size, std::int16_t Lo, std::int16_t Hi);
+double MouseToCanvas(int Pos, int Size, std::int16_t Lo, std::int16_t Hi);  // the inverse: the middle of its span
 void ResetInput();
 void PushKey(std::uint8_t Byte);   // into the key buffer (a full buffer drops the key)
 void PushKeyCode(int Code);        // Code < 256: a character; 0x100 | ext: 0 then ext

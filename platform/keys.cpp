@@ -163,6 +163,12 @@ int CharCode(std::uint8_t C, std::uint8_t Mods) {
     const char* p = std::strchr(UsPlain, C);
     if (p) return static_cast<std::uint8_t>(UsShift[p - UsPlain]);
   }
+  if (Mods & mShift) {
+    // Small Cyrillic letters become capitals.
+    if (C >= 0xA0 && C <= 0xAF) return C - 0x20;
+    if (C >= 0xE0 && C <= 0xEF) return C - 0x50;
+    if (C == 0xF1) return 0xF0;
+  }
   return C;
 }
 

@@ -109,9 +109,7 @@ void Repaint() {
   Render();
 }
 
-// Host window position to the units' mouse coordinates. An axis whose range lies on the
-// 640x480 screen is clamped to it, as the mouse driver does; a wider range (a race's
-// 0..2399) is spread over the whole canvas so that all of it can be reached.
+// Host window position to the units' mouse coordinates, through the letterbox.
 void AbsoluteMouse(int WX, int WY) {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(Win, &ww, &wh);
@@ -119,12 +117,8 @@ void AbsoluteMouse(int WX, int WY) {
   if (box.w <= 0 || box.h <= 0) return;
   int cx = std::clamp(static_cast<int>(std::floor((WX - box.x) * 640.0 / box.w)), 0, 639);
   int cy = std::clamp(static_cast<int>(std::floor((WY - box.y) * 480.0 / box.h)), 0, 479);
-  auto axis = [](int c, int size, std::int16_t lo, std::int16_t hi) -> int {
-    if (lo >= 0 && hi < size) return c;
-    return lo + static_cast<int>(std::int64_t(c) * (hi - lo + 1) / size);
-  };
-  Mouse.X = static_cast<std::int16_t>(axis(cx, 640, Mouse.X1, Mouse.X2));
-  Mouse.Y = static_cast<std::int16_t>(axis(cy, 480, Mouse.Y1, Mouse.Y2));
+  Mouse.X = static_cast<std::int16_t>(CanvasToMouse(cx, 640, Mouse.X1, Mouse.X2));
+  Mouse.Y = static_cast<std::int16_t>(CanvasToMouse(cy, 480, Mouse.Y1, Mouse.Y2));
   ClampMouse();
 }
 
@@ -464,13 +458,9 @@ void MouseMoved() {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(Win, &ww, &wh);
   SDL_Rect box = Letterbox(ww, wh);
-  auto canvas = [](int v, int size, std::int16_t lo, std::int16_t hi) -> double {
-    if (lo >= 0 && hi < size) return v;
-    return double(v - lo) * size / (hi - lo + 1);
-  };
-  double cx = canvas(Mouse.X, 640, Mouse.X1, Mouse.X2), cy = canvas(Mouse.Y, 480, Mouse.Y1, Mouse.Y2);
-  WarpX = box.x + static_cast<int>((cx + 0.5) * box.w / 640.0);
-  WarpY = box.y + static_cast<int>((cy + 0.5) * box.h / 480.0);
+  double cx = MouseToCanvas(Mouse.X, 640, Mouse.X1, Mouse.X2), cy = MouseToCanvas(Mouse.Y, 480, Mouse.Y1, Mouse.Y2);
+  WarpX = box.x + static_cast<int>(cx * box.w / 640.0);
+  WarpY = box.y + static_cast<int>(cy * box.h / 480.0);
   SDL_WarpMouseInWindow(Win, WarpX, WarpY);
 }
 

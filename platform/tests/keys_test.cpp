@@ -1,4 +1,5 @@
-// Key names of scripts: the bytes each puts into the key buffer and the scan codes it sends.
+// Key names of scripts: the bytes each puts into the key buffer and the scan codes it sends;
+// the mouse position in the units' range.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,6 +60,10 @@ TEST(Keys, NamesGiveBufferBytesAndScanCodes) {
       {"+", {'+'}, {0x2A, 0x0D, 0x8D, 0xAA}},
       {"ш", {0xE8}, {0x17, 0x97}},
       {"Ш", {0x98}, {0x2A, 0x17, 0x97, 0xAA}},
+      {"Shift+ш", {0x98}, {0x2A, 0x17, 0x97, 0xAA}},
+      {"Shift+а", {0x80}, {0x2A, 0x21, 0xA1, 0xAA}},
+      {"Shift+ё", {0xF0}, {0x2A, 0x29, 0xA9, 0xAA}},
+      {"Shift+1", {'!'}, {0x2A, 0x02, 0x82, 0xAA}},
       {"ё", {0xF1}, {0x29, 0xA9}},
       {"░", {0xB0}, {}},  // no key types it: buffer only
   };
@@ -73,6 +78,44 @@ TEST(Keys, NamesGiveBufferBytesAndScanCodes) {
     EXPECT_EQ(Scans, c.Codes) << c.Key;
   }
   SetScanCodeHook(nullptr);
+}
+
+TEST(Mouse, HostPointerOnTheCanvasInTheMouseRange) {
+  struct Case {
+    int Canvas, Size, Lo, Hi, Pos;
+  } cases[] = {
+      {0, 640, 0, 639, 0},      {639, 640, 0, 639, 639},   // the screen's range: as it is
+      {100, 640, 200, 400, 100},                            // a smaller zone: clamped afterwards
+      {0, 640, 0, 2399, 0},     {320, 640, 0, 2399, 1200}, // a race's range: spread over the canvas
+      {639, 640, 0, 2399, 2396}, {479, 480, 0, 479, 479},
+      {0, 640, -100, 100, -100}, {320, 640, -100, 100, 0}, // a range off the screen
+  };
+  for (const Case& c : cases) {
+    int pos = Core::CanvasToMouse(c.Canvas, c.Size, static_cast<std::int16_t>(c.Lo), static_cast<std::int16_t>(c.Hi));
+    EXPECT_EQ(pos, c.Pos) << c.Canvas << " in " << c.Lo << ".." << c.Hi;
+    // Setting the position puts the host pointer where it reads back the same position.
+    double back = Core::MouseToCanvas(pos, c.Size, static_cast<std::int16_t>(c.Lo), static_cast<std::int16_t>(c.Hi));
+    EXPECT_EQ(Core::CanvasToMouse(static_cast<int>(back), c.Size, static_cast<std::int16_t>(c.Lo),
+                                  static_cast<std::int16_t>(c.Hi)), pos);
+  }
+}
+
+TEST(Mouse, SetPositionIsClampedToTheRange) {
+  InitHeadless("", false);
+  std::int16_t x, y;
+  bool l, r;
+  GetMouse(x, y, l, r);
+  EXPECT_EQ(x, 320);  // the driver's reset puts the mouse in the middle of the screen
+  EXPECT_EQ(y, 240);
+  SetMouseRange(0, 0, 2399, 479);
+  SetMousePos(2400, -1);
+  GetMouse(x, y, l, r);
+  EXPECT_EQ(x, 2399);
+  EXPECT_EQ(y, 0);
+  SetMousePos(1200, 240);
+  GetMouse(x, y, l, r);
+  EXPECT_EQ(x, 1200);
+  EXPECT_EQ(y, 240);
 }
 
 TEST(Keys, ReadKeyOnAnEmptyBufferGivesZero) {
