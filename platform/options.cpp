@@ -123,7 +123,7 @@ std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
     } else if (name == "--clock") {
       Opt.ClockSecs = ClockValue(value);
     } else if (name == "--heap") {
-      SetHeapSize(static_cast<std::int32_t>(IntValue(name, value, 65536, 0x7FFFFFFF)));
+      SetHeapSize(static_cast<std::int32_t>(IntValue(name, value, 0, 0x7FFFFFFF)));
     } else if (name == "--scale") {
       Opt.Scale = static_cast<int>(IntValue(name, value, 1, 16));
     } else if (name == "--mouse-speed") {
