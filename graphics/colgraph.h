@@ -36,7 +36,8 @@ struct TText {
 constexpr Word CharsSize = 2048;
 constexpr Word ScreenBytes = 64000;  // 320 x 200
 
-using PLayer = Byte*;          // the frame buffer: VideoSize bytes, pixel (x, y) at y*320 + x
+using TLayer = Byte[ScreenBytes + 16];  // the frame buffer with its 16 spare bytes
+using PLayer = Byte*;          // points to the buffer's first byte: pixel (x, y) at y*320 + x
 using TScreenBuffer = PLayer;
 // The 8x8 font: glyph c, row r (0 = top); bit 7 of a row is its leftmost pixel.
 using TCharTable = std::array<std::array<Byte, 8>, 256>;

@@ -1,6 +1,5 @@
 #include "graphics/vgagraph.h"
 
-#include <cassert>
 #include <algorithm>
 #include <cstring>
 

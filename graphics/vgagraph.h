@@ -25,7 +25,8 @@ constexpr Byte VGA_640X350 = 16;
 constexpr Byte VGA_640X480 = 18;
 constexpr Word CharsSize = 2048;
 
-using PLayer = Byte*;              // one bit plane, VideoSize bytes
+using TLayer = Byte[38400];        // one bit plane of the 480-row mode
+using PLayer = Byte*;              // points to a plane's first byte (VideoSize bytes)
 using TScreenBuffer = PLayer[4];   // planes 0..3
 using TCharTable = ColGraph::TCharTable;
 using PCharTable = TCharTable*;
