@@ -75,16 +75,23 @@ void Frame256ToArgb(const std::uint8_t* Frame, const std::uint32_t Pal[256], std
 }
 
 namespace {
-// For each plane p and plane byte b: the eight pixels' bit p, pixel 0 (bit 7) in the lowest byte.
+// For each plane p and plane byte b: the eight pixels' bit p, pixel 0 (bit 7) in the lowest byte
+// (T, colour bytes) and in the lowest nibble (N, two pixels a byte).
 struct TPlaneTables {
   std::uint64_t T[4][256];
+  std::uint32_t N[4][256];
   TPlaneTables() {
     for (int p = 0; p < 4; ++p)
       for (int b = 0; b < 256; ++b) {
         std::uint64_t v = 0;
+        std::uint32_t n = 0;
         for (int i = 0; i < 8; ++i)
-          if (b & (0x80 >> i)) v |= std::uint64_t(1) << (8 * i + p);
+          if (b & (0x80 >> i)) {
+            v |= std::uint64_t(1) << (8 * i + p);
+            n |= std::uint32_t(1) << (4 * i + p);
+          }
         T[p][b] = v;
+        N[p][b] = n;
       }
   }
 };
@@ -94,14 +101,27 @@ const TPlaneTables PlaneTables;
 void PlanesToColours(const std::uint8_t* const Planes[4], int FirstRow, int Rows, std::uint8_t* ColourOut,
                      const std::uint32_t* Pal16, std::uint32_t* ArgbOut) {
   const auto& T = PlaneTables.T;
+  const auto& N = PlaneTables.N;
   const std::size_t from = std::size_t(FirstRow) * 80, to = from + std::size_t(Rows) * 80;
+  const std::uint8_t *p0 = Planes[0], *p1 = Planes[1], *p2 = Planes[2], *p3 = Planes[3];
   for (std::size_t i = from; i < to; ++i) {
-    std::uint64_t v = T[0][Planes[0][i]] | T[1][Planes[1][i]] | T[2][Planes[2][i]] | T[3][Planes[3][i]];
+    std::uint64_t v = T[0][p0[i]] | T[1][p1[i]] | T[2][p2[i]] | T[3][p3[i]];
     std::memcpy(ColourOut + i * 8, &v, 8);  // little-endian host: pixel 0 first
-    if (ArgbOut) {
-      std::uint32_t* o = ArgbOut + i * 8;
-      for (int k = 0; k < 8; ++k) o[k] = Pal16[(v >> (8 * k)) & 15];
-    }
+  }
+  if (!ArgbOut) return;
+  // Two pixels a table entry: the 256 colour pairs of this palette.
+  std::uint32_t pairs[256][2];
+  for (int c = 0; c < 256; ++c) {
+    pairs[c][0] = Pal16[c & 15];
+    pairs[c][1] = Pal16[c >> 4];
+  }
+  for (std::size_t i = from; i < to; ++i) {
+    std::uint32_t n = N[0][p0[i]] | N[1][p1[i]] | N[2][p2[i]] | N[3][p3[i]];
+    std::uint32_t* o = ArgbOut + i * 8;
+    std::memcpy(o, pairs[n & 255], 8);
+    std::memcpy(o + 2, pairs[(n >> 8) & 255], 8);
+    std::memcpy(o + 4, pairs[(n >> 16) & 255], 8);
+    std::memcpy(o + 6, pairs[n >> 24], 8);
   }
 }
 

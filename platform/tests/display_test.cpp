@@ -114,6 +114,40 @@ TEST(Display, PlanesArePresentedInRowBands) {
   EXPECT_EQ(px[1], 0);
 }
 
+TEST(Display, WindowPixelsOfPlanesAndFrameFollowThePalette) {
+  // The window's fast conversions give each pixel the palette entry of its colour.
+  std::vector<std::uint8_t> p[4];
+  std::uint32_t seed = 12345;
+  for (auto& plane : p) {
+    plane.resize(38400);
+    for (auto& b : plane) b = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  }
+  const std::uint8_t* ptr[4] = {p[0].data(), p[1].data(), p[2].data(), p[3].data()};
+  std::uint32_t pal16[16];
+  for (int c = 0; c < 16; ++c) pal16[c] = 0xFF000000u | (c * 0x0A0B0Cu);
+  std::vector<std::uint8_t> colours(640 * 480, 0xEE);
+  std::vector<std::uint32_t> argb(640 * 480, 0);
+  Core::PlanesToColours(ptr, 3, 470, colours.data(), pal16, argb.data());
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      std::size_t i = std::size_t(y) * 640 + x;
+      if (y < 3 || y >= 473) {
+        ASSERT_EQ(colours[i], 0xEE) << "row " << y << " is outside the band";
+        continue;
+      }
+      int c = 0;
+      for (int k = 0; k < 4; ++k) c |= ((p[k][y * 80 + x / 8] >> (7 - x % 8)) & 1) << k;
+      ASSERT_EQ(colours[i], c) << x << "," << y;
+      ASSERT_EQ(argb[i], pal16[c]) << x << "," << y;
+    }
+  std::uint32_t pal[256];
+  for (int i = 0; i < 256; ++i) pal[i] = 0xFF000000u | (i * 0x030507u);
+  std::vector<std::uint8_t> frame(64000);
+  for (int i = 0; i < 64000; ++i) frame[i] = static_cast<std::uint8_t>(i * 31 + i / 320);
+  Core::Frame256ToArgb(frame.data(), pal, argb.data(), 64000);
+  for (int i = 0; i < 64000; ++i) ASSERT_EQ(argb[i], pal[frame[i]]) << i;
+}
+
 TEST(Display, ShotOfThe256ColourScreen) {
   InitHeadless("", false);
   SetMode(Mode::Col256);
