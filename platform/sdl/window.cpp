@@ -30,6 +30,7 @@ std::uint32_t Pixels[640 * 480];
 std::uint32_t Pal[256];
 std::uint32_t Pal16[16];
 bool PalDirty = true;
+bool RenderDue = false;  // the texture holds bands not shown yet
 
 std::uint64_t Counter0 = 0, CounterFreq = 1;
 std::int64_t StartOffset = 0;  // time of day at start in counter units
@@ -66,6 +67,7 @@ SDL_Rect Letterbox(int W, int H) {
 
 void Render() {
   if (!Started) return;
+  RenderDue = false;
   SDL_SetRenderTarget(Ren, nullptr);
   SDL_SetRenderDrawColor(Ren, 0, 0, 0, 255);
   SDL_RenderClear(Ren);
@@ -363,6 +365,7 @@ void ProcessEvents() {
   while (SDL_PollEvent(&e)) Handle(e);
   ApplyRelative();
   if (PalDirty) Repaint();
+  else if (RenderDue) Render();
 }
 }  // namespace
 
@@ -434,7 +437,9 @@ void PresentPlanes(const std::uint8_t* const Planes[4], int FirstRow, int Rows) 
       SDL_UpdateTexture(Src, &r, Pixels + FirstRow * 640, 640 * 4);
     }
   }
-  Render();
+  // A picture copied band by band is shown when its last band arrives (or at the next poll).
+  if (FirstRow + Rows >= 480) Render();
+  else RenderDue = true;
 }
 
 void ModeChanged() {
