@@ -29,6 +29,9 @@ Longint BufferBytes = 0;  // what InitGraph allocated, for CloseGraph
 
 bool Open() { return Buffer != nullptr; }
 
+// A 32-bit counter that wraps on overflow, as the original's did.
+inline Longint Wrap32(std::int64_t v) { return static_cast<Longint>(static_cast<std::uint32_t>(v)); }
+
 inline bool OnScreen(long X, long Y) {
   return Open() && X >= 0 && X <= MaxX && Y >= 0 && Y <= MaxY;
 }
@@ -168,11 +171,10 @@ void TexturedVertLine(Integer X, Longint Y1, Longint Y2, Word Pow2, Word Repeats
   }
   const Longint Bottom = BottomClip > 199 ? 199 : BottomClip;
   if (Texels == nullptr) return;
-  Byte* pos = Buffer + Y1 * Width + X;
-  for (Longint y = Y1; y <= Y2; ++y, pos += Width) {
+  for (Longint y = Y1; y <= Y2; ++y) {
     if (y > Bottom) break;
-    if (y >= TopClip) *pos = Dark[Texels[k & mask]][Shade & 31];
-    e += T;
+    if (y >= TopClip) Buffer[y * Width + X] = Dark[Texels[k & mask]][Shade & 31];
+    e = Wrap32(static_cast<std::int64_t>(e) + T);
     while (e > L) {
       e -= L;
       ++k;
