@@ -197,19 +197,18 @@ int Main(const std::vector<std::string>& Args) {
   }
   const Rtl::Longint Steps = O.Steps >= 0 ? O.Steps : CommandCount(O.Commands);
   SetUp(O);
+  // Lines go out in chunks of many lines (each chunk one console write).
   std::string Out;
   const TRunResult R = Run(O, Steps, [&](Rtl::Longint s) {
+    if (!Out.empty()) Out += '\n';
     Out += StateLine(s);
-    Out += '\n';
     if (Out.size() > (1u << 16)) {
-      std::fwrite(Out.data(), 1, Out.size(), stdout);
+      Rtl::WriteLn(Out);
       Out.clear();
     }
   });
-  Out += EndLine(R);
-  Out += '\n';
-  std::fwrite(Out.data(), 1, Out.size(), stdout);
-  std::fflush(stdout);
+  if (!Out.empty()) Rtl::WriteLn(Out);
+  Rtl::WriteLn(EndLine(R));
   return 0;
 }
 
