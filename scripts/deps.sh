@@ -5,7 +5,7 @@ set -euo pipefail
 what=${1:-test}
 pkgs="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev console-setup-linux minetest-data"
 if [ "$what" = test ]; then
-  pkgs="$pkgs clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev xvfb xauth xdotool"
+  pkgs="$pkgs clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev xvfb xauth xdotool imagemagick"
 fi
 missing=""
 for p in $pkgs; do
