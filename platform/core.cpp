@@ -305,8 +305,8 @@ void WaitTickChange(std::int32_t T) {
 }
 
 void GetTime(std::uint16_t& Hour, std::uint16_t& Minute, std::uint16_t& Second, std::uint16_t& Sec100) {
-  // As DOS does: the time of day from the BIOS tick count.
-  std::int64_t cs = std::int64_t(Ticks()) * 65536 * 100 / 1193180;
+  // The clock at start (--clock or the host's) plus the time passed since.
+  std::int64_t cs = IsHeadless ? Session::TimeOfDay100() : Sdl::TimeOfDay100();
   Sec100 = static_cast<std::uint16_t>(cs % 100);
   std::int64_t s = cs / 100;
   Second = static_cast<std::uint16_t>(s % 60);

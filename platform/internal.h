@@ -79,6 +79,7 @@ void Start(std::string_view ScriptText, std::string_view ScriptName, bool StopAt
 void Pump();
 void WaitTick(std::int32_t T);
 std::int32_t Ticks();
+std::int64_t TimeOfDay100();  // hundredths of a second since midnight
 // Writes the display as an 8-bit BMP (16-colour mode: 640x480, 16 colours; 256-colour: 320x200).
 bool WriteShot(const std::string& HostFile, std::string& Error);
 }  // namespace Platform::Session
@@ -90,6 +91,7 @@ void Pump();
 void Idle();
 void WaitTick(std::int32_t T);
 std::int32_t Ticks();
+std::int64_t TimeOfDay100();
 void Present();                        // the whole screen of the current mode
 void PresentPlanes(const std::uint8_t* const Planes[4], int FirstRow, int Rows);
 void ModeChanged();

@@ -111,6 +111,11 @@ void Start(std::string_view ScriptText, std::string_view Name, bool Stop) {
   StartTicks = Core::TicksOfSeconds(Core::Opt.ClockSecs >= 0 ? Core::Opt.ClockSecs : 12 * 3600);
 }
 
+std::int64_t TimeOfDay100() {
+  std::int64_t start = Core::Opt.ClockSecs >= 0 ? Core::Opt.ClockSecs : 12 * 3600;
+  return (start * 100 + Elapsed * 65536 * 100 / 1193180) % 8640000;
+}
+
 std::int32_t Ticks() { return static_cast<std::int32_t>((StartTicks + Elapsed) % Core::TicksPerDay); }
 
 void Pump() {

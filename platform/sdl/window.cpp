@@ -410,6 +410,12 @@ std::int32_t Ticks() {
   return TickOf(SDL_GetPerformanceCounter());
 }
 
+std::int64_t TimeOfDay100() {
+  if (!Started) return 0;
+  std::uint64_t units = static_cast<std::uint64_t>(StartOffset) + (SDL_GetPerformanceCounter() - Counter0);
+  return static_cast<std::int64_t>(static_cast<unsigned __int128>(units) * 100 / CounterFreq % 8640000);
+}
+
 void Present() {
   if (!Started) return;
   if (PalDirty) RefreshPalette();

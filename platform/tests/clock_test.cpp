@@ -92,13 +92,22 @@ TEST_F(ClockTest, TimeOfDayFollowsTheTicks) {
   GetTime(h, m, s, cs);
   EXPECT_EQ(h, 13);
   EXPECT_EQ(m, 14);
-  // 47655 s are 867629.9 ticks; 867630 ticks are 47655.00 s.
-  EXPECT_EQ(s, 15);
+  EXPECT_EQ(s, 15);  // the time given, not the time of the nearest tick (47655.005 s)
   EXPECT_EQ(cs, 0);
   for (int i = 0; i < 19; ++i) WaitTickChange(Ticks());
   GetTime(h, m, s, cs);
   EXPECT_EQ(s, 16);
-  EXPECT_EQ(cs, 4);
+  EXPECT_EQ(cs, 4);  // 19 ticks are 1.0436 s
+  Core::Opt.ClockSecs = 12 * 3600;
+  InitHeadless("", false);
+  GetTime(h, m, s, cs);
+  EXPECT_EQ((std::vector<int>{h, m, s, cs}), (std::vector<int>{12, 0, 0, 0}));
+  // The day turns over at midnight.
+  Core::Opt.ClockSecs = 23 * 3600 + 59 * 60 + 59;
+  InitHeadless("", false);
+  for (int i = 0; i < 19; ++i) WaitTickChange(Ticks());
+  GetTime(h, m, s, cs);
+  EXPECT_EQ((std::vector<int>{h, m, s, cs}), (std::vector<int>{0, 0, 0, 4}));
   std::uint16_t y, mo, d, dow;
   GetDate(y, mo, d, dow);
   EXPECT_EQ(y, 2000);
