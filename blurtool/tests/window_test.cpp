@@ -23,7 +23,9 @@ TEST(TambloWindow, OpenBlurPreviewScreenshotExit) {
   // Keys go to the program's window; the pauses leave the program a few ticks for each.
   std::ofstream(s.Dir / "drive.sh") << R"(#!/bin/sh
 cd "$1" || exit 1
-./tamblo --scale 1 >out.txt 2>err.txt &
+# In a sanitizer build the leak check stays off here: the system's D-Bus library, opened by SDL,
+# keeps blocks to the end. The headless sessions check the program's own heap.
+ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ./tamblo --scale 1 >out.txt 2>err.txt &
 pid=$!
 wid=""
 for i in $(seq 100); do
