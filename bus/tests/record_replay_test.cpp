@@ -1,6 +1,7 @@
 // A run driven with the mouse and keys and recorded to "tmp.rec" replays bit for bit from it.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "bus/tests/fixtures.h"
@@ -61,9 +62,11 @@ class RecordReplay : public ::testing::TestWithParam<int> {};
 TEST_P(RecordReplay, TheRecordedStreamReproducesEveryStep) {
   const int Model = GetParam();
   Platform::InitHeadless("", false);
-  Rtl::MkDir("bus_recrep");
+  // A folder per model: the cases may run side by side.
+  const std::string Dir = "bus_recrep" + std::to_string(Model);
+  Rtl::MkDir(Dir);
   Rtl::IOResult();
-  Rtl::ChDir("bus_recrep");
+  Rtl::ChDir(Dir);
   ASSERT_EQ(Rtl::IOResult(), 0);
   Rtl::File T;
   Rtl::Assign(T, "tmp.rec");
