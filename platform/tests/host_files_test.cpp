@@ -52,6 +52,16 @@ TEST_F(Host, NamesMapOntoTheHost) {
       EXPECT_EQ(host, c.Host) << c.Dos;
     }
   }
+  // Two host names that differ only in case: the exact spelling wins, else the first in byte order.
+  Touch("Sub/twin.TXT", "");
+  Touch("Sub/TWIN.txt", "");
+  std::string twin;
+  EXPECT_EQ(Platform::HostPath("sub\\twin.TXT", twin), 0);
+  EXPECT_EQ(twin, d + "/Sub/twin.TXT");
+  EXPECT_EQ(Platform::HostPath("sub\\TWIN.txt", twin), 0);
+  EXPECT_EQ(twin, d + "/Sub/TWIN.txt");
+  EXPECT_EQ(Platform::HostPath("sub\\Twin.Txt", twin), 0);
+  EXPECT_EQ(twin, d + "/Sub/TWIN.txt");
   // A CP866 name maps to its UTF-8 spelling, matched in either case.
   Touch("Sub/Трасса.rc", "");
   std::string host;
