@@ -52,6 +52,8 @@ TEST_F(Convert, AFolderWithAMix) {
   WriteFile(Dir / "B.BMP", B);
   WriteFile(Dir / "C.BMP", C);  // not a power of two: still converted
   WriteFile(Dir / "low.bmp", Low);
+  const Bytes Big = Bmp(255, 257);  // 66870 bytes: the copy runs over several buffers
+  WriteFile(Dir / "BIG.BMP", Big);
   TBmp T16;
   T16.X = T16.Y = 4;
   T16.Bits = 4;
@@ -78,7 +80,7 @@ TEST_F(Convert, AFolderWithAMix) {
   std::set<std::string> Lines;
   std::vector<std::string> Order;
   EXPECT_EQ(Run(Lines, &Order), 0);
-  EXPECT_EQ(Lines, (std::set<std::string>{"A.BMP+", "B.BMP+", "C.BMP+", "low.bmp+", "D16.BMP-p", "D24.BMP-p",
+  EXPECT_EQ(Lines, (std::set<std::string>{"A.BMP+", "B.BMP+", "C.BMP+", "low.bmp+", "BIG.BMP+", "D16.BMP-p", "D24.BMP-p",
                                           "SIZE.BMP-p", "TX.BMP-p", "X.BMP-p", "E.BMP+", "F.BMP-w",
                                           "R.BMP-w"}));
   EXPECT_EQ(Order.size(), Lines.size());  // one line per entry
@@ -87,6 +89,7 @@ TEST_F(Convert, AFolderWithAMix) {
   EXPECT_EQ(ReadFile(Dir / "B.txr"), AsTexture(B));
   EXPECT_EQ(ReadFile(Dir / "C.txr"), AsTexture(C));
   EXPECT_EQ(ReadFile(Dir / "low.txr"), AsTexture(Low));
+  EXPECT_EQ(ReadFile(Dir / "BIG.txr"), AsTexture(Big));
   EXPECT_EQ(ReadFile(Dir / "E.txr"), AsTexture(E));
   EXPECT_TRUE(fs::is_directory(Dir / "F.txr"));
   EXPECT_EQ(ReadFile(Dir / "R.txr"), Bytes(10, 0x33));
@@ -97,7 +100,7 @@ TEST_F(Convert, AFolderWithAMix) {
   for (const auto& En : fs::directory_iterator(Dir)) Names.insert(En.path().filename().string());
   EXPECT_EQ(Names, (std::set<std::string>{"A.BMP", "B.BMP", "C.BMP", "low.bmp", "D16.BMP", "D24.BMP", "SIZE.BMP",
                                           "TX.BMP", "X.BMP", "E.BMP", "E.txr", "F.BMP", "F.txr", "NOTE.TXT",
-                                          "LONGFILENAME.BMP", "A.txr", "B.txr", "C.txr", "low.txr", "R.BMP",
+                                          "LONGFILENAME.BMP", "A.txr", "B.txr", "C.txr", "low.txr", "R.BMP", "BIG.BMP", "BIG.txr",
                                           "R.txr"}));
 
   // The textures made of power-of-two pictures pass the texture test; the others load only.
