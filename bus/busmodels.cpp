@@ -19,37 +19,58 @@ double AntiSqr(double x) { return 2 * x - x * x; }
 
 namespace {
 
-void SetGears(Byte CountT, double Reverse, std::initializer_list<double> Forward) {
-  Bus.CountT = CountT;
-  Bus.Transmission[-1] = Reverse;
+// One column of the model table: the nominal values of the drawn parameters, the order in
+// which they are drawn, and the fixed values.
+struct TModelSet {
+  double Strong, FrAir, FrMeh, Hol, MaxOb, Brake, Rot, BestW;
+  const char* Order;  // S A M H X B R W in draw order
+  Byte Auto, CountT;
+  double Reverse;
+  double Forward[6];
+  double LWidth, LFor, LBack;
+  Integer SpeedX, SpeedY, RpmX, RpmY;
+};
+
+constexpr TModelSet Maz = {1.53, 0.0017, 0.005, 800, 2900, 0.5, 0.14, 2000, "SAMHXBRW", 0, 6, -0.424,
+                           {0.391, 0.681, 1.116, 1.761, 2.5, 3.165}, 1.25, 8.6, 3.4, 180, 160, 270, 160};
+constexpr TModelSet LiazManual = {1.39, 0.0018, 0.0065, 600, 3000, 0.5, 0.14, 2500, "SAMHXBRW", 0, 5, -0.389,
+                                  {0.405, 0.796, 1.397, 2.5, 3.41}, 1.25, 8.4, 3.0, 180, 160, 270, 160};
+constexpr TModelSet LiazAutoRare = {1.1, 0.0018, 0.006, 650, 3150, 0.35, 0.14, 2000, "SHXAMBRW", 2, 3, -1.269,
+                                    {1.029, 1.736, 2.551}, 1.25, 8.4, 3.0, 180, 160, 270, 160};
+constexpr TModelSet LiazAuto = {1.39, 0.0018, 0.0045, 600, 3000, 0.5, 0.14, 2000, "SHXAMBRW", 1, 3, -1.389,
+                                {1.23, 1.748, 2.5}, 1.25, 8.4, 3.0, 180, 160, 270, 160};
+constexpr TModelSet Volzhanin = {2.72, 0.0017, 0.0045, 550, 2500, 0.75, 0.17, 1800, "SAMHXBRW", 3, 5, -1.2,
+                                 {1.0, 1.5, 2.15, 3.0, 3.8}, 1.25, 10.7, 4.5, 260, 160, 170, 160};
+constexpr TModelSet Ikarus = {1.6, 0.0018, 0.004, 500, 2600, 0.5, 0.14, 1500, "SAMHXBRW", 0, 6, -0.463,
+                              {0.427, 0.733, 1.111, 1.596, 2.222, 3.0}, 1.25, 8.6, 3.4, 260, 160, 170, 160};
+constexpr TModelSet Hidden = {1.39, 0.0015, 0.006, 600, 3000, 0.5, 0.14, 2200, "SHXAMWBR", 5, 1, -2.8,
+                              {2.8}, 1.25, 8.7, 3.3, 255, 160, 195, 160};
+
+void SetModel(const TModelSet& m) {
+  for (const char* p = m.Order; *p; ++p) {
+    switch (*p) {
+      case 'S': Bus.Strong = fran(m.Strong); break;
+      case 'A': Bus.FrAir = fran(m.FrAir); break;
+      case 'M': Bus.FrMeh = fran(m.FrMeh); break;
+      case 'H': Bus.Hol = fran(m.Hol); break;
+      case 'X': Bus.MaxOb = fran(m.MaxOb); break;
+      case 'B': Bus.Brake = fran(m.Brake); break;
+      case 'R': Bus.Rot = fran(m.Rot); break;
+      case 'W': Bus.BestW = fran(m.BestW); break;
+    }
+  }
+  Bus.Auto = m.Auto;
+  Bus.CountT = m.CountT;
+  Bus.Transmission[-1] = m.Reverse;
   Bus.Transmission[0] = 0;
-  int g = 1;
-  for (double t : Forward) Bus.Transmission[g++] = t;
-}
-
-void SetShape(double LWidth, double LFor, double LBack) {
-  Bus.LWidth = LWidth;
-  Bus.LFor = LFor;
-  Bus.LBack = LBack;
-}
-
-void SetDials(Integer SX, Integer SY, Integer TX, Integer TY) {
-  Spidometr.X = SX;
-  Spidometr.Y = SY;
-  Tahometr.X = TX;
-  Tahometr.Y = TY;
-}
-
-// The draws of the models whose order is S A M H X B R W.
-void DrawCommon(double S, double A, double M, double H, double X, double B, double R, double W) {
-  Bus.Strong = fran(S);
-  Bus.FrAir = fran(A);
-  Bus.FrMeh = fran(M);
-  Bus.Hol = fran(H);
-  Bus.MaxOb = fran(X);
-  Bus.Brake = fran(B);
-  Bus.Rot = fran(R);
-  Bus.BestW = fran(W);
+  for (int g = 1; g <= m.CountT; ++g) Bus.Transmission[g] = m.Forward[g - 1];  // the rest stay
+  Bus.LWidth = m.LWidth;
+  Bus.LFor = m.LFor;
+  Bus.LBack = m.LBack;
+  Spidometr.X = m.SpeedX;
+  Spidometr.Y = m.SpeedY;
+  Tahometr.X = m.RpmX;
+  Tahometr.Y = m.RpmY;
 }
 
 }  // namespace
@@ -72,70 +93,16 @@ void BusInit(Integer Ind) {
   Bus.Fuel = 1000000;
 
   switch (Ind) {
-    case 0:
-      DrawCommon(1.53, 0.0017, 0.005, 800, 2900, 0.5, 0.14, 2000);
-      Bus.Auto = 0;
-      SetGears(6, -0.424, {0.391, 0.681, 1.116, 1.761, 2.5, 3.165});
-      SetShape(1.25, 8.6, 3.4);
-      SetDials(180, 160, 270, 160);
+    case 0: SetModel(Maz); break;
+    case 1: SetModel(LiazManual); break;
+    case 2:
+      // The first draw picks the rare variant (one case in ten).
+      SetModel(Rtl::Random(10) == 0 ? LiazAutoRare : LiazAuto);
       break;
-    case 1:
-      DrawCommon(1.39, 0.0018, 0.0065, 600, 3000, 0.5, 0.14, 2500);
-      Bus.Auto = 0;
-      SetGears(5, -0.389, {0.405, 0.796, 1.397, 2.5, 3.41});
-      SetShape(1.25, 8.4, 3.0);
-      SetDials(180, 160, 270, 160);
-      break;
-    case 2: {
-      // N S H X A M B R W: the first draw picks the rare variant.
-      const bool Rare = Rtl::Random(10) == 0;
-      Bus.Strong = fran(Rare ? 1.1 : 1.39);
-      Bus.Hol = fran(Rare ? 650 : 600);
-      Bus.MaxOb = fran(Rare ? 3150 : 3000);
-      Bus.FrAir = fran(0.0018);
-      Bus.FrMeh = fran(Rare ? 0.006 : 0.0045);
-      Bus.Brake = fran(Rare ? 0.35 : 0.5);
-      Bus.Rot = fran(0.14);
-      Bus.BestW = fran(2000);
-      if (Rare) {
-        Bus.Auto = 2;
-        SetGears(3, -1.269, {1.029, 1.736, 2.551});
-      } else {
-        Bus.Auto = 1;
-        SetGears(3, -1.389, {1.23, 1.748, 2.5});
-      }
-      SetShape(1.25, 8.4, 3.0);
-      SetDials(180, 160, 270, 160);
-      break;
-    }
-    case 3:
-      DrawCommon(2.72, 0.0017, 0.0045, 550, 2500, 0.75, 0.17, 1800);
-      Bus.Auto = 3;
-      SetGears(5, -1.2, {1.0, 1.5, 2.15, 3.0, 3.8});
-      SetShape(1.25, 10.7, 4.5);
-      SetDials(260, 160, 170, 160);
-      break;
-    case 4:
-      DrawCommon(1.6, 0.0018, 0.004, 500, 2600, 0.5, 0.14, 1500);
-      Bus.Auto = 0;
-      SetGears(6, -0.463, {0.427, 0.733, 1.111, 1.596, 2.222, 3.0});
-      SetShape(1.25, 8.6, 3.4);
-      SetDials(260, 160, 170, 160);
-      break;
+    case 3: SetModel(Volzhanin); break;
+    case 4: SetModel(Ikarus); break;
     case 5:
-      // S H X A M W B R.
-      Bus.Strong = fran(1.39);
-      Bus.Hol = fran(600);
-      Bus.MaxOb = fran(3000);
-      Bus.FrAir = fran(0.0015);
-      Bus.FrMeh = fran(0.006);
-      Bus.BestW = fran(2200);
-      Bus.Brake = fran(0.5);
-      Bus.Rot = fran(0.14);
-      Bus.Auto = 5;
-      SetGears(1, -2.8, {2.8});
-      SetShape(1.25, 8.7, 3.3);
-      SetDials(255, 160, 195, 160);
+      SetModel(Hidden);
       Bus.RPMStop = 0;
       break;
     default:
