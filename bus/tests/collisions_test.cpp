@@ -85,7 +85,9 @@ TEST_F(Collide, ArchesLetTheBusPassBetweenTheirPosts) {
     Map.DataL->Lines[i].Kind = c.Kind;
     EXPECT_EQ(CrashAt(1500, 1000), c.Crash) << int(c.Kind);
     Map.DataL->Lines[i].Kind = c.Kind;
-    if (c.Kind != (Models::kArc | Models::kFar)) EXPECT_EQ(FastCrashAt(1500, 1000), c.Crash) << int(c.Kind);
+    if (c.Kind != (Models::kArc | Models::kFar)) {
+      EXPECT_EQ(FastCrashAt(1500, 1000), c.Crash) << int(c.Kind);
+    }
   }
   // Posts are obstacles: a bus brushing a post of an arch stops.
   TestMaps::Begin();
@@ -134,7 +136,9 @@ TEST_F(Collide, MapBoundsUseTheStoredPosition) {
     Map.DataL->Lines[L].Kind = Models::kWall;
     EXPECT_EQ(CrashAt(c.x, c.y), c.Crash) << c.x << "," << c.y;
     EXPECT_EQ(FastCrashAt(c.x, c.y), c.Crash) << c.x << "," << c.y;
-    if (c.Crash) EXPECT_EQ(Map.DataL->Lines[L].Kind, Models::kWall) << "marks untouched when outside";
+    if (c.Crash) {
+      EXPECT_EQ(Map.DataL->Lines[L].Kind, Models::kWall) << "marks untouched when outside";
+    }
   }
   // The candidate pose may lie outside; only the next test, from there, reports it.
   Bus.X = 9998;

@@ -76,7 +76,9 @@ TEST_F(Drive, AGearEngagedWhileStartingStallsTheEngine) {
       if (Bus.Stopped == 40 && Stall == 0) Stall = s;
     }
     EXPECT_EQ(Stall, c.StallStep) << "gear from step " << c.k;
-    if (c.StallStep == 0) EXPECT_EQ(Bus.Stopped, 0) << "gear from step " << c.k;
+    if (c.StallStep == 0) {
+      EXPECT_EQ(Bus.Stopped, 0) << "gear from step " << c.k;
+    }
   }
 }
 
@@ -96,11 +98,15 @@ TEST_F(Drive, StalledEngineRestartsOnThe39thStepInNeutral) {
       if (c.GearStep && s == c.GearStep) key = '3';
       if (c.GearStep && s == c.GearStep + 1) key = '0';
       Step(Brake, Centre, key);
-      if (s == 1) EXPECT_EQ(Bus.Stopped, 39);
+      if (s == 1) {
+        EXPECT_EQ(Bus.Stopped, 39);
+      }
       if (Bus.Stopped == 0 && Restart == 0) Restart = s;
     }
     EXPECT_EQ(Restart, c.RestartStep) << "gear in step " << c.GearStep;
-    if (c.GearStep >= 33) EXPECT_GT(Bus.Stopped, 0) << "the count started over";
+    if (c.GearStep >= 33) {
+      EXPECT_GT(Bus.Stopped, 0) << "the count started over";
+    }
   }
 }
 
@@ -334,7 +340,9 @@ TEST_F(Drive, AutomaticGearboxBreaksOnAShaftMismatch) {
     Bus.w2 = c.dw;
     BusObj::SetIndex();
     EXPECT_EQ(Bus.Fired, c.Fired) << c.dw << " " << c.HydK;
-    if (c.Fired) EXPECT_EQ(Bus.Index, 0);
+    if (c.Fired) {
+      EXPECT_EQ(Bus.Index, 0);
+    }
   }
 }
 
@@ -383,7 +391,9 @@ TEST_F(Drive, StrongDecelerationStopsTheTurn) {
     BusObj::Acc = 0;
     const double s0 = Bus.Speed;
     BusObj::Move(false);
-    if (c.EngineDead) EXPECT_LT(Bus.Speed - s0, -0.3125);
+    if (c.EngineDead) {
+      EXPECT_LT(Bus.Speed - s0, -0.3125);
+    }
     EXPECT_EQ(Bus.Angle != 0, c.Turns) << "engine dead " << c.EngineDead;
   }
 }
@@ -434,8 +444,12 @@ TEST_F(Drive, EngineLawInTheStarterWindow) {
     const double r = BusObj::f(w, 0);
     EXPECT_TRUE(std::isfinite(r)) << w;
     EXPECT_EQ(Bus.Stopped, 40);
-    if (w > 0) EXPECT_LT(r, 0) << w;
-    if (w < -20) EXPECT_GT(r, 0) << "turning backwards, it is pulled towards standstill: " << w;
+    if (w > 0) {
+      EXPECT_LT(r, 0) << w;
+    }
+    if (w < -20) {
+      EXPECT_GT(r, 0) << "turning backwards, it is pulled towards standstill: " << w;
+    }
   }
   // A fired bus never stalls.
   Init(0);
