@@ -236,7 +236,7 @@ TEST(BusInit, NamesAreTheModelsCp866Names) {
   EXPECT_EQ(BusObj::BusNames[3].Length(), 8);
 }
 
-TEST(BusHelpers, FranAndAntiSqr) {
+TEST(BusInit, FranAndAntiSqr) {
   Rtl::RandSeed = 0xFFFFFFFF;
   const double r = Rtl::Random();
   Rtl::RandSeed = 0xFFFFFFFF;

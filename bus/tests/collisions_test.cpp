@@ -14,7 +14,7 @@ namespace {
 using BusObj::Bus;
 using Models::Map;
 
-class Collide : public ::testing::Test {
+class BusCollide : public ::testing::Test {
  protected:
   void SetUp() override {
     Platform::InitHeadless("", false);
@@ -39,7 +39,7 @@ class Collide : public ::testing::Test {
   }
 };
 
-TEST_F(Collide, SideDistanceExactlyLWidthIsNoCrash) {
+TEST_F(BusCollide, SideDistanceExactlyLWidthIsNoCrash) {
   TestMaps::Wall(1000, 1000, 2000, 1000);
   const double w = Bus.LWidth;
   struct {
@@ -56,7 +56,7 @@ TEST_F(Collide, SideDistanceExactlyLWidthIsNoCrash) {
   }
 }
 
-TEST_F(Collide, FrontAndBackEndsAreRounded) {
+TEST_F(BusCollide, FrontAndBackEndsAreRounded) {
   // A wall across the road ahead: the front end's centre is LFor ahead, its radius LWidth.
   TestMaps::Wall(1100, 900, 1100, 1100);
   const double Reach = Bus.LFor + Bus.LWidth;
@@ -71,7 +71,7 @@ TEST_F(Collide, FrontAndBackEndsAreRounded) {
   EXPECT_FALSE(CrashAt(1100 - 1.3, 1000, 1.5707963267948966));
 }
 
-TEST_F(Collide, ArchesLetTheBusPassBetweenTheirPosts) {
+TEST_F(BusCollide, ArchesLetTheBusPassBetweenTheirPosts) {
   // A line across the road at X 1500, the bus straddling it.
   struct {
     Rtl::Byte Kind;
@@ -96,7 +96,7 @@ TEST_F(Collide, ArchesLetTheBusPassBetweenTheirPosts) {
   EXPECT_FALSE(CrashAt(1500, 1010 - 1.3));
 }
 
-TEST_F(Collide, ABusLyingAcrossAShortWallCrashes) {
+TEST_F(BusCollide, ABusLyingAcrossAShortWallCrashes) {
   // Neither end of either segment comes within LWidth of the other; they cross in the middle.
   TestMaps::Wall(1500, 995, 1500, 1005);
   for (double x : {1500.0, 1497.0, 1501.5}) {
@@ -111,7 +111,7 @@ TEST_F(Collide, ABusLyingAcrossAShortWallCrashes) {
   EXPECT_GT(BusObj::DistL(Seg, Map.DataL->Lines[0]), 4.0);
 }
 
-TEST_F(Collide, FarLinesAreMarkedAndNearOnesCleared) {
+TEST_F(BusCollide, FarLinesAreMarkedAndNearOnesCleared) {
   const int Far = TestMaps::Wall(800, 100, 800, 200);
   const int Near = TestMaps::Wall(650, 100, 650, 200);
   EXPECT_FALSE(CrashAt(100, 100));
@@ -126,7 +126,7 @@ TEST_F(Collide, FarLinesAreMarkedAndNearOnesCleared) {
   EXPECT_EQ(Map.DataL->Lines[Near].Kind, Models::kWall | Models::kFar);
 }
 
-TEST_F(Collide, MapBoundsUseTheStoredPosition) {
+TEST_F(BusCollide, MapBoundsUseTheStoredPosition) {
   const int L = TestMaps::Wall(800, 100, 800, 200);
   struct {
     double x, y;
@@ -146,7 +146,7 @@ TEST_F(Collide, MapBoundsUseTheStoredPosition) {
   EXPECT_FALSE(BusObj::Crash(10003, 5000, 0));
 }
 
-TEST_F(Collide, FastCrashAgreesWithCrashNearTheBus) {
+TEST_F(BusCollide, FastCrashAgreesWithCrashNearTheBus) {
   TestMaps::Wall(1000, 1000, 1030, 1010);
   TestMaps::HWall(1010, 990, 1010, 1040);
   TestMaps::Arc(990, 1003, 1040, 1003);
@@ -159,7 +159,7 @@ TEST_F(Collide, FastCrashAgreesWithCrashNearTheBus) {
       }
 }
 
-TEST_F(Collide, WinOnlyStandingStillInsideTheFinish) {
+TEST_F(BusCollide, WinOnlyStandingStillInsideTheFinish) {
   TestMaps::SetFinish(100, 200, 150, 260);
   struct {
     double x, y, Speed;
@@ -205,7 +205,7 @@ bool PlainFastCrash(double x, double y, double a) {
   return r;
 }
 
-TEST_F(Collide, ShortcutsDecideAsTheFullMeasure) {
+TEST_F(BusCollide, ShortcutsDecideAsTheFullMeasure) {
   // Lines near the bus, around 600 m from it and far away; the bus drives a path through them.
   std::mt19937 Rng(6);
   auto U = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Rng); };
@@ -245,7 +245,7 @@ TEST_F(Collide, ShortcutsDecideAsTheFullMeasure) {
   }
 }
 
-TEST_F(Collide, PointDistances) {
+TEST_F(BusCollide, PointDistances) {
   const BusObj::TExLine L{0, 0, 10, 0};
   struct {
     double x, y;

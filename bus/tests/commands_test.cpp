@@ -16,7 +16,7 @@ using BusObj::TComandHistory;
 using Rtl::Byte;
 
 // Each test runs in a fresh folder of its own under the build folder.
-class Commands : public ::testing::Test {
+class BusCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     Platform::InitHeadless("", false);
@@ -71,7 +71,7 @@ void WriteStream(const std::string& Name, int Count) {
 
 Rtl::Longint SizeOf(const std::string& Name) { return static_cast<Rtl::Longint>(TestMaps::ReadFile(Name).size()); }
 
-TEST_F(Commands, EncodingOfTheFourBytes) {
+TEST_F(BusCommands, EncodingOfTheFourBytes) {
   struct {
     TComand C;
     std::vector<Byte> Bytes;
@@ -87,7 +87,7 @@ TEST_F(Commands, EncodingOfTheFourBytes) {
   }
 }
 
-TEST_F(Commands, ReaderClampsOutOfRangeValues) {
+TEST_F(BusCommands, ReaderClampsOutOfRangeValues) {
   struct {
     std::vector<Byte> Bytes;
     TComand Want;
@@ -106,7 +106,7 @@ TEST_F(Commands, ReaderClampsOutOfRangeValues) {
   }
 }
 
-TEST_F(Commands, WriteComandAndReadComandThroughFiles) {
+TEST_F(BusCommands, WriteComandAndReadComandThroughFiles) {
   Rtl::Assign(BusObj::TmpRecFile, "one.rec");
   Rtl::Rewrite(BusObj::TmpRecFile, 1);
   ASSERT_EQ(Rtl::IOResult(), 0);
@@ -127,7 +127,7 @@ TEST_F(Commands, WriteComandAndReadComandThroughFiles) {
   Rtl::Close(F);
 }
 
-TEST_F(Commands, FlushSizesAt4096And4097Commands) {
+TEST_F(BusCommands, FlushSizesAt4096And4097Commands) {
   struct {
     int Steps;
     Rtl::Longint DuringRun, AfterClose;
@@ -155,7 +155,7 @@ TEST_F(Commands, FlushSizesAt4096And4097Commands) {
   }
 }
 
-TEST_F(Commands, FlushAppendsToWhatTmpRecHolds) {
+TEST_F(BusCommands, FlushAppendsToWhatTmpRecHolds) {
   WriteStream("tmp.rec", 3);
   BusObj::BufWriteComand(Numbered(77), &Buf);
   BusObj::BufClose(&Buf);
@@ -166,7 +166,7 @@ TEST_F(Commands, FlushAppendsToWhatTmpRecHolds) {
   EXPECT_TRUE(Same(c, Numbered(77)));
 }
 
-TEST_F(Commands, UnwritableTmpRecClearsCanWriteAndEmptiesTheBuffer) {
+TEST_F(BusCommands, UnwritableTmpRecClearsCanWriteAndEmptiesTheBuffer) {
   // A folder named tmp.rec can be neither opened nor created as a file.
   Rtl::MkDir("tmp.rec");
   ASSERT_EQ(Rtl::IOResult(), 0);
@@ -186,7 +186,7 @@ TEST_F(Commands, UnwritableTmpRecClearsCanWriteAndEmptiesTheBuffer) {
   Rtl::IOResult();
 }
 
-TEST_F(Commands, ReplayReturnsTheStreamInFileOrderAcrossRefills) {
+TEST_F(BusCommands, ReplayReturnsTheStreamInFileOrderAcrossRefills) {
   WriteStream("run.rec", 5000);
   Buf.Pos = 0;
   TComand c;
@@ -204,7 +204,7 @@ TEST_F(Commands, ReplayReturnsTheStreamInFileOrderAcrossRefills) {
   EXPECT_TRUE(Same(c, BusObj::NeutralComand));
 }
 
-TEST_F(Commands, ReplayFromAnOffsetWhoseBlockPassesTheEnd) {
+TEST_F(BusCommands, ReplayFromAnOffsetWhoseBlockPassesTheEnd) {
   WriteStream("rec.rec", 5000);
   struct {
     Rtl::Longint Pos;
@@ -232,7 +232,7 @@ TEST_F(Commands, ReplayFromAnOffsetWhoseBlockPassesTheEnd) {
   }
 }
 
-TEST_F(Commands, ReplayOfAMissingFileGivesNeutralCommands) {
+TEST_F(BusCommands, ReplayOfAMissingFileGivesNeutralCommands) {
   Buf.Pos = 0;
   TComand c{1, 2, 0, 3};
   for (int i = 0; i < 4097; ++i) {

@@ -16,7 +16,7 @@ using Rtl::Word;
 
 constexpr Word Brake = 479, Idle = 240, Half = 80, Centre = 1200;
 
-class Drive : public ::testing::Test {
+class BusDrive : public ::testing::Test {
  protected:
   void SetUp() override {
     Platform::InitHeadless("", false);
@@ -49,7 +49,7 @@ class Drive : public ::testing::Test {
   }
 };
 
-TEST_F(Drive, EngineStartsInNeutralOnTheNinthStep) {
+TEST_F(BusDrive, EngineStartsInNeutralOnTheNinthStep) {
   for (int Model : {0, 1, 2, 3, 4, 5}) {
     Init(Model);
     for (int s = 1; s <= 12; ++s) {
@@ -61,7 +61,7 @@ TEST_F(Drive, EngineStartsInNeutralOnTheNinthStep) {
   }
 }
 
-TEST_F(Drive, AGearEngagedWhileStartingStallsTheEngine) {
+TEST_F(BusDrive, AGearEngagedWhileStartingStallsTheEngine) {
   // The automatic takes its gear at once: engaged from step k on.
   struct {
     int k;
@@ -82,7 +82,7 @@ TEST_F(Drive, AGearEngagedWhileStartingStallsTheEngine) {
   }
 }
 
-TEST_F(Drive, StalledEngineRestartsOnThe39thStepInNeutral) {
+TEST_F(BusDrive, StalledEngineRestartsOnThe39thStepInNeutral) {
   struct {
     int GearStep;     // step (counted from the stall) in which D is selected for one step; 0 none
     int RestartStep;  // 0: not within 40 steps
@@ -110,7 +110,7 @@ TEST_F(Drive, StalledEngineRestartsOnThe39thStepInNeutral) {
   }
 }
 
-TEST_F(Drive, ClutchEngagementLaws) {
+TEST_F(BusDrive, ClutchEngagementLaws) {
   struct {
     const char* What;
     double w1, w2;     // shaft and engine speed when the pedal comes up
@@ -149,7 +149,7 @@ TEST_F(Drive, ClutchEngagementLaws) {
   }
 }
 
-TEST_F(Drive, GearKeysAreIgnoredWhileTheClutchIsEngaged) {
+TEST_F(BusDrive, GearKeysAreIgnoredWhileTheClutchIsEngaged) {
   Init(0);
   Steps(12);
   Step(Idle, Centre, '2');
@@ -170,7 +170,7 @@ TEST_F(Drive, GearKeysAreIgnoredWhileTheClutchIsEngaged) {
   EXPECT_EQ(Bus.ManualIndex, 3);
 }
 
-TEST_F(Drive, RecordedCommandKeepsTheClutchBit) {
+TEST_F(BusDrive, RecordedCommandKeepsTheClutchBit) {
   Init(0);
   BusObj::TComandHistory Buf;
   VGACtrls::Mx = Centre;
@@ -184,7 +184,7 @@ TEST_F(Drive, RecordedCommandKeepsTheClutchBit) {
   EXPECT_EQ(Com.ManualIndex_, 0);
 }
 
-TEST_F(Drive, WheelAndPedalPositions) {
+TEST_F(BusDrive, WheelAndPedalPositions) {
   struct {
     Word Wheel, Pedal;
     double Rt, Acc;
@@ -207,7 +207,7 @@ TEST_F(Drive, WheelAndPedalPositions) {
   }
 }
 
-TEST_F(Drive, WheelTurnsAtMostFiftyPerStepAndItsRangeNarrowsWithSpeed) {
+TEST_F(BusDrive, WheelTurnsAtMostFiftyPerStepAndItsRangeNarrowsWithSpeed) {
   Init(0);
   Step(Brake, 2000);
   EXPECT_EQ(Com.Rt_, 1250);
@@ -234,7 +234,7 @@ TEST_F(Drive, WheelTurnsAtMostFiftyPerStepAndItsRangeNarrowsWithSpeed) {
   }
 }
 
-TEST_F(Drive, AutomaticShiftPointsAtFullThrottle) {
+TEST_F(BusDrive, AutomaticShiftPointsAtFullThrottle) {
   Init(2, 1357);
   ASSERT_EQ(Bus.Auto, 1);
   const double T1 = Bus.Transmission[1], T2 = Bus.Transmission[2];
@@ -271,7 +271,7 @@ TEST_F(Drive, AutomaticShiftPointsAtFullThrottle) {
   }
 }
 
-TEST_F(Drive, VolzhaninLeverHasOnlyReverseNeutralAndDrive) {
+TEST_F(BusDrive, VolzhaninLeverHasOnlyReverseNeutralAndDrive) {
   struct {
     Rtl::Shortint Lever;
     int Want;
@@ -288,7 +288,7 @@ TEST_F(Drive, VolzhaninLeverHasOnlyReverseNeutralAndDrive) {
   EXPECT_EQ(Bus.ManualIndex, 2) << "other automatics keep the digit";
 }
 
-TEST_F(Drive, ClutchHeatBurnsTheClutchAndCoolsInNeutral) {
+TEST_F(BusDrive, ClutchHeatBurnsTheClutchAndCoolsInNeutral) {
   Init(0);
   const double Burn = 700 * Bus.MaxOb;
   // At the limit: burnt in this step, held in neutral.
@@ -324,7 +324,7 @@ TEST_F(Drive, ClutchHeatBurnsTheClutchAndCoolsInNeutral) {
   EXPECT_TRUE(Bus.Fired);
 }
 
-TEST_F(Drive, AutomaticGearboxBreaksOnAShaftMismatch) {
+TEST_F(BusDrive, AutomaticGearboxBreaksOnAShaftMismatch) {
   struct {
     double dw, HydK;
     int Index;
@@ -346,7 +346,7 @@ TEST_F(Drive, AutomaticGearboxBreaksOnAShaftMismatch) {
   }
 }
 
-TEST_F(Drive, SteeringIsContinuousAtItsChangeOverSpeeds) {
+TEST_F(BusDrive, SteeringIsContinuousAtItsChangeOverSpeeds) {
   for (BusObj::TWeather w : {BusObj::wNormal, BusObj::wRain, BusObj::wSnow}) {
     Init(0, 2468, w);
     const double Sens = Bus.Sensivity;
@@ -374,7 +374,7 @@ TEST_F(Drive, SteeringIsContinuousAtItsChangeOverSpeeds) {
   }
 }
 
-TEST_F(Drive, StrongDecelerationStopsTheTurn) {
+TEST_F(BusDrive, StrongDecelerationStopsTheTurn) {
   struct {
     bool EngineDead;  // the engine side stands: the shaft is braked hard
     bool Turns;
@@ -398,7 +398,7 @@ TEST_F(Drive, StrongDecelerationStopsTheTurn) {
   }
 }
 
-TEST_F(Drive, CrashedBusStandsAndTakesNoInput) {
+TEST_F(BusDrive, CrashedBusStandsAndTakesNoInput) {
   Init(0);
   Steps(12);
   Bus.Crashed = true;
@@ -414,7 +414,7 @@ TEST_F(Drive, CrashedBusStandsAndTakesNoInput) {
   EXPECT_EQ(BusObj::Tahometr.Value, 0);
 }
 
-TEST_F(Drive, InstrumentModesFeedTheirValues) {
+TEST_F(BusDrive, InstrumentModesFeedTheirValues) {
   struct {
     Rtl::Byte IsSpeed, IsObor;
     bool SpeedShown, RpmShown;
@@ -432,7 +432,7 @@ TEST_F(Drive, InstrumentModesFeedTheirValues) {
   }
 }
 
-TEST_F(Drive, EngineLawInTheStarterWindow) {
+TEST_F(BusDrive, EngineLawInTheStarterWindow) {
   Init(0);
   // Neutral: the starter turns the engine.
   Bus.Stopped = -5;

@@ -57,9 +57,9 @@ THand HandAt(int s, int Model) {
   return h;
 }
 
-class RecordReplay : public ::testing::TestWithParam<int> {};
+class BusRecordReplay : public ::testing::TestWithParam<int> {};
 
-TEST_P(RecordReplay, TheRecordedStreamReproducesEveryStep) {
+TEST_P(BusRecordReplay, TheRecordedStreamReproducesEveryStep) {
   const int Model = GetParam();
   Platform::InitHeadless("", false);
   // A folder per model: the cases may run side by side.
@@ -129,6 +129,6 @@ TEST_P(RecordReplay, TheRecordedStreamReproducesEveryStep) {
   Rtl::IOResult();
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, RecordReplay, ::testing::Values(0, 1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(BusModels, BusRecordReplay, ::testing::Values(0, 1, 2, 3, 4, 5));
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 namespace {
 
-class Replay : public ::testing::TestWithParam<std::size_t> {};
+class BusReplay : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(Replay, EveryStepHashMatchesTheFixture) {
+TEST_P(BusReplay, EveryStepHashMatchesTheFixture) {
   Platform::InitHeadless("", false);
   const BusFixtures::TScenario& S = BusFixtures::Scenarios()[GetParam()];
   std::string Header;
@@ -29,7 +29,7 @@ TEST_P(Replay, EveryStepHashMatchesTheFixture) {
   EXPECT_TRUE(S.Expect(T)) << S.Name << " should show: " << S.Shows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Replay, ::testing::Range<std::size_t>(0, BusFixtures::Scenarios().size()),
+INSTANTIATE_TEST_SUITE_P(BusFixtures, BusReplay, ::testing::Range<std::size_t>(0, BusFixtures::Scenarios().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& I) {
                            return BusFixtures::Scenarios()[I.param].Name;
                          });
