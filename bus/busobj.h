@@ -122,12 +122,15 @@ struct TComand {
 
 constexpr Word MaxBuf = 4096;
 
+// A command buffer. In memory the fields keep their natural alignment: allocate it with
+// sizeof(TComandHistory). The system's own figure for it is ComandHistorySize.
 struct TComandHistory {
   Word Count = 0;            // commands held
   Longint Pos = 0;           // file offset of the next block to read
   TComand Comands[MaxBuf];
 };
-constexpr Longint ComandHistorySize = 2 + 4 + 6 * MaxBuf;  // its size as the game allocates it
+constexpr Longint ComandHistorySize = 2 + 4 + 6 * MaxBuf;  // 24582, packed
+static_assert(sizeof(TComand) == 6);
 
 // The command of a replay step past the end of its stream or when the stream cannot be read.
 constexpr TComand NeutralComand{240, 1200, 0, 0};
