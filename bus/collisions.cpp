@@ -105,7 +105,7 @@ Boolean Crash(double X_, double Y_, double Angle_) {
   const TBox B = BoxOf(Seg);
   const int Count = M.Count < Models::MaxLines ? M.Count : Models::MaxLines;
   // Whole-metre bounds beyond which a line is more than 600.5 m away along one axis.
-  const bool Finite = B.XL == B.XL && B.XH == B.XH && B.YL == B.YL && B.YH == B.YH;
+  const bool Finite = B.XL > -1e6 && B.XH < 1e6 && B.YL > -1e6 && B.YH < 1e6;  // false for NaN
   const int fxl = Finite ? static_cast<int>(std::floor(B.XL - 600.5)) : -100000;
   const int fxh = Finite ? static_cast<int>(std::ceil(B.XH + 600.5)) : 100000;
   const int fyl = Finite ? static_cast<int>(std::floor(B.YL - 600.5)) : -100000;
