@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +33,17 @@ inline Build& Tail(Build& M, int Sx, int Sy, int A, int Fx1, int Fy1, int Fx2, i
   return M.b(He).b(DefTex).b(DefY);
 }
 
-inline const char* Dir = "tmp_models";
+// One scratch folder per test (an 8.3 name from the test's name), so tests can run in parallel.
+inline std::string Dir = "tmp_models";
+inline std::string ScratchName() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::uint32_t h = 2166136261u;
+  for (const char* p : {info->test_suite_name(), ".", info->name()})
+    for (; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  char name[9];
+  std::snprintf(name, sizeof name, "M%07X", h & 0xFFFFFFFu);
+  return name;
+}
 
 // DOS name of a file in the scratch folder.
 inline std::string In(const std::string& Name) { return std::string(Dir) + "\\" + Name; }
@@ -44,6 +55,7 @@ class MapFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Platform::InitHeadless("", false); }
   void SetUp() override {
+    Dir = ScratchName();
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directory(Dir);
     Models::Copy = Rtl::TProgram::Game;
