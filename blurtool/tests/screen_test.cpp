@@ -143,12 +143,44 @@ TEST_F(TambloScreen, ProgressBoxAfterLastColumn) {
   }
 }
 
+// The main screen at start: every control at its place, enabled or not as the Part of the
+// program says. A button's frame has its top row in the frame colour (14 enabled, 7 disabled,
+// 15 for Exit); the sunken frames of track bars and check boxes have their bottom row in 15.
+TEST_F(TambloScreen, MainScreenLayout) {
+  struct Probe { const char* What; int X, Y, Colour; } probes[] = {
+      {"outer frame", 10, 100, White},     {"inner frame", 12, 100, White},
+      {"Open", 300, 50, Yellow},           {"Save", 300, 80, Grey},
+      {"Save as", 300, 110, Grey},         {"strength bar", 300, 160, White},
+      {"radius bar", 300, 190, White},     {"torus box", 300, 220, White},
+      {"show box", 300, 250, White},       {"Blur", 300, 260, Grey},
+      {"Preview", 300, 290, Grey},         {"Back", 300, 320, Grey},
+      {"Exit", 300, 350, White},           {"below Exit", 300, 372, Black},
+      {"strength slider", 200 + 5 + (229 * 30) / 90, 152, Yellow},  // position 40 of 10..100
+      {"radius slider", 200 + 5 + (229 * 3) / 48, 182, Yellow},     // position 5 of 2..50
+  };
+  for (const Probe& p : probes) EXPECT_EQ(VGAGraph::GetPixel(p.X, p.Y), p.Colour) << p.What;
+  auto ink = [](int X1, int Y1, int X2, int Y2, int Colour) {
+    int n = 0;
+    for (int x = X1; x <= X2; ++x)
+      for (int y = Y1; y <= Y2; ++y) n += VGAGraph::GetPixel(x, y) == Colour;
+    return n;
+  };
+  EXPECT_GT(ink(22, 8, 22 + 8 * 10, 15, White), 0) << "the caption of a new file";
+  EXPECT_EQ(ink(20, 9, 8 * 10 + 24, 19, Yellow), 0) << "on a black bar";
+  EXPECT_GT(ink(210, 140, 250, 147, Yellow), 0) << "label of the strength bar";
+  EXPECT_GT(ink(210, 170, 260, 177, Yellow), 0) << "label of the radius bar";
+  for (int y : {425, 435, 445}) EXPECT_GT(ink(18, y, 300, y + 7, White), 0) << "text line at " << y;
+  EXPECT_EQ(ink(18, 455, 620, 466, White), 0) << "nothing below the three lines";
+  EXPECT_FALSE(Tamblo::tbStg.Selected || Tamblo::tbR.Selected || Tamblo::cbTor.Selected || Tamblo::cbShow.Selected)
+      << "no focus at start";
+  EXPECT_EQ(VGACtrls::StandDim, Rtl::String("bmp"));
+}
+
 // Tab moves the focus strength -> radius -> torus -> show -> strength, redrawing the frames.
 TEST_F(TambloScreen, TabCyclesFocus) {
   struct State { bool Stg, R, Tor, Show; } expected[] = {
       {true, false, false, false}, {false, true, false, false}, {false, false, true, false},
       {false, false, false, true}, {true, false, false, false}};
-  EXPECT_FALSE(Tamblo::tbStg.Selected || Tamblo::tbR.Selected || Tamblo::cbTor.Selected || Tamblo::cbShow.Selected);
   int step = 0;
   for (const State& e : expected) {
     Tamblo::NextFocus();

@@ -159,11 +159,12 @@ TEST(TambloSession, NoPictureButtonsAreDisabled) {
 }
 
 // A 16-colour BMP is refused with the open dialog's message; the picture stays empty, so the
-// picture buttons are disabled and Exit has nothing to save.
+// picture buttons are disabled and Exit has nothing to save. Open and Exit are clicked here.
 TEST(TambloSession, SixteenColourPictureIsRefused) {
   Scratch s("p16");
   WriteBmp4(s.Dir / "p16.bmp");
-  const int rc = s.Run(Open("p16") + Shot("msg.bmp") + Key("Enter") + Shot("after.bmp") + Key("Esc") +
+  const int rc = s.Run("click 320 60\nwait 2\n" + TypeName("p16") + Shot("msg.bmp") + Key("Enter") +
+                       Shot("after.bmp") + "click 320 360\nwait 2\n" +
                        Shot("q.bmp") + Key("Enter") + "wait 5\n");
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(BoxOn(s.Shot("msg.bmp")), Box::OK400);
