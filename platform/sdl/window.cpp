@@ -192,6 +192,7 @@ void KeyDown(const SDL_KeyboardEvent& K) {
 }
 
 void KeyUp(const SDL_KeyboardEvent& K) {
+  SuppressText = false;  // the text of a key comes before its release
   int scan = Set1Of(K.keysym.scancode);
   if (scan >= 0 && HeldScans.erase(scan)) SendBreak(scan);
 }

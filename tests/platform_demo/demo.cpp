@@ -1,7 +1,8 @@
 // A tiny program on the platform layer alone: it shows a known picture in each graphics mode
 // and echoes the keys and clicks it receives, one line each on standard output.
 //   keys: "key C" (a character code) or "key 0 E" (an extended code); "m" switches the mode;
-//   "r" turns to the race's relative mouse, "p" prints the mouse position; Esc ends the program.  clicks: "click X Y" (left) or "right X Y".
+//   "r" turns to the race's relative mouse, "p" prints the mouse position, "s" turns the echo
+//   of every scan code ("scan 1e") on and off; Esc ends the program.  clicks: "click X Y" (left) or "right X Y".
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ namespace {
 const std::uint8_t EGANum[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 void Say(const std::string& s) { Platform::ConsoleLine(s); }
+
+void EchoScan(std::uint8_t Code) {
+  const char* hex = "0123456789abcdef";
+  Say(std::string("scan ") + hex[Code >> 4] + hex[Code & 15]);
+}
 
 // 16 colours as 40-pixel columns, colour c with the DAC components (4c+3, 63-4c, 63 if c odd).
 void ShowPlanar() {
@@ -50,7 +56,7 @@ int main(int argc, char** argv) {
   Platform::SetMouseRange(0, 0, 639, 479);
   ShowPlanar();
   Say("ready");
-  bool wasLeft = false, wasRight = false;
+  bool wasLeft = false, wasRight = false, scans = false;
   for (;;) {
     Platform::PumpEvents();
     std::int16_t x, y;
@@ -78,6 +84,11 @@ int main(int argc, char** argv) {
         Platform::SetMousePos(1200, 240);
         Platform::SetRelativeMouse(true);
         Say("relative");
+      }
+      if (k == 's') {
+        scans = !scans;
+        Platform::SetScanCodeHook(scans ? EchoScan : nullptr);
+        Say(scans ? "scans on" : "scans off");
       }
       if (k == 'p') {
         Platform::GetMouse(x, y, l, r);

@@ -223,6 +223,24 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
   EXPECT_TRUE(WaitFor("right 639 0\n"));
   Xdo("key --window " + id + " a F1 alt+x");
   EXPECT_TRUE(WaitFor("key 97\nkey 0 59\nkey 0 45\n"));
+  // Typed text arrives in CP866; keys without text as the BIOS codes them.
+  Xdo("key --window " + id + " Cyrillic_de shift+Cyrillic_io");
+  Xdo("key --window " + id + " ctrl+F2 shift+Tab ctrl+c KP_Enter Up");
+  EXPECT_TRUE(WaitFor("key 164\nkey 240\nkey 0 95\nkey 0 15\nkey 3\nkey 13\nkey 0 72\n"));
+
+  // Scan codes by key position, grey keys after E0h.
+  Xdo("key --window " + id + " s");
+  ASSERT_TRUE(WaitFor("scans on\n"));
+  Xdo("key --window " + id + " Up");
+  EXPECT_TRUE(WaitFor("scan e0\nscan 48\nscan e0\nscan c8\nkey 0 72\n"));
+  Xdo("key --window " + id + " ctrl+w");
+  EXPECT_TRUE(WaitFor("scan 1d\nscan 11\n"));
+  EXPECT_TRUE(WaitFor("scan 91\n"));
+  EXPECT_TRUE(WaitFor("scan 9d\n"));
+  Xdo("key --window " + id + " s");
+  ASSERT_TRUE(WaitFor("scans off\n"));
+  std::string out = ReadText(Out);
+  out.erase(out.find("scans on\n"), out.find("scans off\n") + 10 - out.find("scans on\n"));
 
   // The 256-colour picture: 320x200 stretched over the same 4:3 canvas, 20-pixel columns.
   Xdo("key --window " + id + " m");
@@ -269,8 +287,10 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
   waitpid(Demo, &st, 0);
   Demo = -1;
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  EXPECT_EQ(ReadText(Out),
-            "ready\nclick 100 200\nright 639 0\nkey 97\nkey 0 59\nkey 0 45\nkey 109\nmode 256\n"
+  out += ReadText(Out).substr(ReadText(Out).find("scans off\n") + 10);
+  EXPECT_EQ(out,
+            "ready\nclick 100 200\nright 639 0\nkey 97\nkey 0 59\nkey 0 45\n"
+            "key 164\nkey 240\nkey 0 95\nkey 0 15\nkey 3\nkey 13\nkey 0 72\nkey 115\nkey 109\nmode 256\n"
             "click 100 200\nclick 0 470\nkey 114\nrelative\nkey 112\nmouse 1200 240\nkey 112\nmouse 1250 240\nkey 112\nmouse 1248 239\n"
             "key 112\nmouse 1247 238\nkey 27\nbye\n");
 }
