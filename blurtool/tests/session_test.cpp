@@ -202,3 +202,27 @@ TEST(TambloSession, FailedSaveKeepsOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// With "сразу показать изменения" checked (the fourth Tab stop), Blur and Back show the
+// picture full-screen at once; Esc comes back to the main screen.
+TEST(TambloSession, ShowChangesAtOnce) {
+  Scratch s("show");
+  WriteBmp8(s.Dir / "pic.bmp", Pic);
+  const int rc = s.Run(Open("pic") + Key("Tab") + Key("Tab") + Key("Tab") + Key("Tab") + Key("Space") +
+                       Key("Alt+W") + Shot("blur.bmp") + Key("Esc") + Shot("main.bmp") + Key("Alt+Z") +
+                       Shot("back.bmp") + Key("Esc") + Key("Esc") + Shot("q.bmp") + Key("Enter") + "wait 5\n");
+  EXPECT_EQ(rc, 0);
+  const Codes blurred = Blurred(Pic, 5, 0.4, false);
+  ASSERT_NE(blurred.At(0, 0), Pic.At(0, 0)) << "the fixture's corner must change";
+  const Bmp blur = s.Shot("blur.bmp"), back = s.Shot("back.bmp");
+  ASSERT_EQ(blur.W, 320);
+  ASSERT_EQ(back.W, 320);
+  EXPECT_EQ(blur.Index(5, 20), blurred.At(0, 0)) << "the blurred picture";
+  EXPECT_EQ(back.Index(5, 20), Pic.At(0, 0)) << "the picture from before the blur";
+  EXPECT_EQ(s.Shot("main.bmp").W, 640);
+  EXPECT_EQ(BoxOn(s.Shot("q.bmp")), Box::YesNo200) << "after Back the picture equals its file";
+}
+
+}  // namespace
