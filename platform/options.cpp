@@ -71,6 +71,11 @@ void ResetState() {
 
 std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
   using Core::Opt;
+  if (SdlRunning) {  // a second start begins afresh
+    Sdl::Stop();
+    SdlRunning = false;
+  }
+  Core::CloseToneLog();
   Core::ProgName = ProgramName ? ProgramName : "program";
   SetProgramArgv0(argc > 0 ? argv[0] : nullptr);
   Opt = Core::TOptions{};

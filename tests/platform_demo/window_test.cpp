@@ -31,37 +31,44 @@ struct Xvfb {
   int Display = -1;
   std::string FbDir;
 
+  // Xvfb picks a free display itself and tells its number through a pipe (-displayfd), so
+  // tests running side by side never share a server.
   bool Start(std::string& Why) {
     FbDir = ::testing::TempDir() + "xvfb_fb_" + std::to_string(getpid());
     std::filesystem::remove_all(FbDir);
     std::filesystem::create_directories(FbDir);
-    for (int n = 91; n < 140; ++n) {
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (std::filesystem::exists(sock) || std::filesystem::exists(lock)) continue;
-      std::string disp = ":" + std::to_string(n);
-      const char* args[] = {"Xvfb", disp.c_str(), "-screen", "0", "1600x1200x24", "-fbdir", FbDir.c_str(),
-                            "-nolisten", "tcp", nullptr};
-      posix_spawn_file_actions_t fa;
-      posix_spawn_file_actions_init(&fa);
-      posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-      int rc = posix_spawnp(&Pid, "Xvfb", &fa, nullptr, const_cast<char* const*>(args), environ);
-      posix_spawn_file_actions_destroy(&fa);
-      if (rc != 0) {
-        Why = "cannot start Xvfb";
-        return false;
-      }
-      for (int i = 0; i < 100; ++i) {
-        if (std::filesystem::exists(sock)) {
-          Display = n;
-          return true;
-        }
-        std::this_thread::sleep_for(50ms);
-      }
-      Stop();
+    int fds[2];
+    if (pipe(fds) != 0) {
+      Why = "no pipe";
+      return false;
     }
-    Why = "no free X display";
-    return false;
+    std::string fd = std::to_string(fds[1]);
+    const char* args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-fbdir",
+                          FbDir.c_str(), "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    int rc = posix_spawnp(&Pid, "Xvfb", &fa, nullptr, const_cast<char* const*>(args), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      Pid = -1;
+      Why = "cannot start Xvfb";
+      return false;
+    }
+    std::string num;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') num += c;
+    close(fds[0]);
+    if (num.empty()) {
+      Why = "Xvfb did not start";
+      return false;
+    }
+    Display = std::stoi(num);
+    return true;
   }
   void Stop() {
     if (Pid > 0) {
