@@ -46,7 +46,7 @@ Box InkBox(int X1, int Y1, int X2, int Y2, Byte C) {
   return b;
 }
 
-TEST(Frames, RaisedAndSunkenCorners) {
+TEST(CtlFrames, RaisedAndSunkenCorners) {
   CtlTest::Start("");
   Rectangle(20, 20, 10, 10, 15);  // corners in any order
   EXPECT_EQ(Px(10, 10), 15);
@@ -61,7 +61,7 @@ TEST(Frames, RaisedAndSunkenCorners) {
   EXPECT_EQ(Px(20, 40), 15);
 }
 
-TEST(Frames, ShadowedTextHasAGreyShadowExceptInGrey) {
+TEST(CtlFrames, ShadowedTextHasAGreyShadowExceptInGrey) {
   CtlTest::Start("");
   OutTextXY(100, 100, "I", 15);
   EXPECT_GT(CtlTest::CountColor(100, 100, 108, 108, 15), 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,14 +14,28 @@
 
 namespace CtlTest {
 
+// Each test process works in a folder of its own, so that tests run in parallel do not share files.
+inline void EnterWorkDir() {
+  static bool entered = false;
+  if (entered) return;
+  entered = true;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "all";
+  const auto dir = std::filesystem::path(VORKAT_BINARY_DIR) / "ctltmp" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+}
+
 // Starts a fresh session: script, unit start values, 640x480 screen, the font.
 inline void Start(std::string_view Script, Rtl::TProgram Copy = Rtl::TProgram::Editor) {
+  EnterWorkDir();
   Platform::InitHeadless(Script, false);
   VGAGraph::UnitInit();
   VGACtrls::UnitInit();
   VGACtrls::Copy = Copy;
   VGAGraph::InitGraph(VGAGraph::VGA_640X480);
-  VGAGraph::ReadCharTable("game/stand8x8.fnt");
+  VGAGraph::ReadCharTable(VORKAT_BINARY_DIR "/game/stand8x8.fnt");
   VGAGraph::ClearBuffer();
 }
 

@@ -190,6 +190,7 @@ TEST(PathHelpers, DrivesAndTheDriveList) {
 // A folder tree for the file dialogs: DLGTMP\MAPS with two maps, a text file and a sub-folder.
 struct Tree {
   Tree() {
+    CtlTest::EnterWorkDir();
     Remove();
     Platform::DirMake("DLGTMP");
     Platform::DirMake("DLGTMP\\MAPS");

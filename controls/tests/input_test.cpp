@@ -180,7 +180,7 @@ TEST(InputPoll, MouseZoneOrdersItsCornersAndSetMouseXYMoves) {
   EXPECT_EQ(My, 60);
 }
 
-TEST(Conversions, CaseOfLatinAndCyrillic) {
+TEST(KeyConversions, CaseOfLatinAndCyrillic) {
   struct Case {
     std::string Small, Capital;
   };
@@ -203,7 +203,7 @@ TEST(Conversions, CaseOfLatinAndCyrillic) {
   EXPECT_EQ(s.Str(), C("ёлка я 123 abc привет"));
 }
 
-TEST(Conversions, LayoutTablesAreInverseOfEachOther) {
+TEST(KeyConversions, LayoutTablesAreInverseOfEachOther) {
   struct Case {
     std::string Rus, En;
   };
@@ -226,7 +226,7 @@ TEST(Conversions, LayoutTablesAreInverseOfEachOther) {
   EXPECT_EQ(EnToRus('1'), '1');
 }
 
-TEST(Conversions, AltCodesOfLettersAndDigits) {
+TEST(KeyConversions, AltCodesOfLettersAndDigits) {
   struct Case {
     std::string C;
     Char Code;
@@ -238,7 +238,7 @@ TEST(Conversions, AltCodesOfLettersAndDigits) {
   }
 }
 
-TEST(Helpers, FltToStrLFollowsFixedPointRules) {
+TEST(InputHelpers, FltToStrLFollowsFixedPointRules) {
   struct Case {
     double F;
     int M, N;
@@ -250,14 +250,14 @@ TEST(Helpers, FltToStrLFollowsFixedPointRules) {
   }
 }
 
-TEST(Helpers, StrngStopsAtZeroOrTwelveCharacters) {
+TEST(InputHelpers, StrngStopsAtZeroOrTwelveCharacters) {
   const Char a[] = {'A', 'B', 'C', 0, 'D'};
   EXPECT_EQ(Strng(a, sizeof a), std::string_view("ABC"));
   const Char b[] = {'1', '2', '3', '4', '5', '6', '7', '8', '.', 'B', 'M', 'P', 'X', 'Y'};
   EXPECT_EQ(Strng(b, sizeof b), std::string_view("12345678.BMP"));
 }
 
-TEST(Helpers, IsFileAndByteReset) {
+TEST(InputHelpers, IsFileAndByteReset) {
   CtlTest::Start("");
   int h = -1;
   ASSERT_EQ(Platform::FileCreate("isfile.tmp", h), 0);

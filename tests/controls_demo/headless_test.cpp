@@ -39,7 +39,7 @@ struct Bmp {
 struct DemoHeadless : ::testing::Test {
   std::string Dir;
   void SetUp() override {
-    Dir = ::testing::TempDir() + "controls_demo_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+    Dir = ::testing::TempDir() + "controls_demo_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir + "/maps");
     WriteText(Dir + "/demo.f1", HelpText());
