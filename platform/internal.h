@@ -85,6 +85,18 @@ bool WriteShot(const std::string& HostFile, std::string& Error);
 }  // namespace Platform::Session
 
 namespace Platform::Sdl {
+// The speaker's square wave: the phase runs on across tone changes and stops, a one-pole
+// low-pass takes the edges off, Amplitude follows --volume.
+struct TSquareWave {
+  int Rate = 48000;
+  double Phase = 0;    // 0..1 within one period
+  float Smooth = 0;    // low-pass state
+  float K = 0.5f;      // low-pass coefficient
+  float Amplitude = 0;
+  void Setup(int SampleRate, int Volume);
+  void Fill(float* Out, int Count, unsigned Hz);
+};
+
 bool Start(std::string& Error);
 void Stop();
 void Pump();

@@ -9,32 +9,39 @@
 
 namespace Platform::Sdl {
 
-namespace {
+void TSquareWave::Setup(int SampleRate, int Volume) {
+  Rate = SampleRate > 0 ? SampleRate : 48000;
+  // About 6 kHz.
+  K = static_cast<float>(1.0 - std::exp(-2.0 * 3.14159265358979 * 6000.0 / Rate));
+  Amplitude = static_cast<float>(0.4 * Volume / 100.0);
+  Phase = 0;
+  Smooth = 0;
+}
 
-SDL_AudioDeviceID Device = 0;
-std::atomic<unsigned> ToneHz{0};
-int Rate = 48000;
-double Phase = 0;     // 0..1 within one period
-float Smooth = 0;     // low-pass state
-float SmoothK = 0.5f;
-float Amplitude = 0;
-
-void Fill(void*, Uint8* Stream, int Len) {
-  float* out = reinterpret_cast<float*>(Stream);
-  int n = Len / static_cast<int>(sizeof(float));
-  unsigned hz = ToneHz.load(std::memory_order_relaxed);
+void TSquareWave::Fill(float* Out, int Count, unsigned Hz) {
   // Above half the sample rate a square wave cannot be played; it is kept silent.
-  double step = (hz > 0 && hz * 2 < static_cast<unsigned>(Rate)) ? double(hz) / Rate : 0;
-  for (int i = 0; i < n; ++i) {
+  double step = (Hz > 0 && Hz * 2 < static_cast<unsigned>(Rate)) ? double(Hz) / Rate : 0;
+  for (int i = 0; i < Count; ++i) {
     float x = 0;
     if (step > 0) {
       Phase += step;
       if (Phase >= 1) Phase -= 1;
       x = Phase < 0.5 ? Amplitude : -Amplitude;
     }
-    Smooth += SmoothK * (x - Smooth);
-    out[i] = Smooth;
+    Smooth += K * (x - Smooth);
+    Out[i] = Smooth;
   }
+}
+
+namespace {
+
+SDL_AudioDeviceID Device = 0;
+std::atomic<unsigned> ToneHz{0};
+TSquareWave Wave;
+
+void Fill(void*, Uint8* Stream, int Len) {
+  Wave.Fill(reinterpret_cast<float*>(Stream), Len / static_cast<int>(sizeof(float)),
+            ToneHz.load(std::memory_order_relaxed));
 }
 
 }  // namespace
@@ -52,12 +59,7 @@ void AudioStart() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  Rate = have.freq > 0 ? have.freq : 48000;
-  // One-pole low-pass at about 6 kHz takes the edge off the square wave.
-  SmoothK = static_cast<float>(1.0 - std::exp(-2.0 * 3.14159265358979 * 6000.0 / Rate));
-  Amplitude = static_cast<float>(0.4 * Core::Opt.Volume / 100.0);
-  Phase = 0;
-  Smooth = 0;
+  Wave.Setup(have.freq, Core::Opt.Volume);
   ToneHz.store(Core::CurTone);
   SDL_PauseAudioDevice(Device, 0);
 }
