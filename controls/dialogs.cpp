@@ -264,6 +264,11 @@ void DlFile(const Rtl::String& Name) {
 }
 
 void DlDir(const Rtl::String& Path) {
+  if (Rtl::IsLink(Path.View())) {
+    // A folder reached through a link: the link goes, the folder it points to stays.
+    DlFile(Path);
+    return;
+  }
   for (const char* mask : {"\\*", "\\*.*"}) {
     const std::string pattern = std::string(Path.View()) + mask;
     TSearchRec sr;

@@ -241,6 +241,13 @@ TEST(PathHelpers, DlDirRemovesATreeButNotWhatALinkPointsTo) {
   EXPECT_FALSE(Exists("DLGTMP\\DOOMED"));
   EXPECT_TRUE(Exists("DLGTMP\\KEEP\\PRECIOUS.TXT")) << "the link's target is left alone";
 
+  // A link named as the folder to delete: only the link goes.
+  std::filesystem::create_directory_symlink(Host("DLGTMP\\KEEP"), Host("DLGTMP") + "/ALIAS");
+  DlDir("DLGTMP\\ALIAS");
+  EXPECT_EQ(Rtl::IOResult(), 0);
+  EXPECT_FALSE(Exists("DLGTMP\\ALIAS"));
+  EXPECT_TRUE(Exists("DLGTMP\\KEEP\\PRECIOUS.TXT"));
+
   DlDir("DLGTMP\\NOSUCH");
   EXPECT_NE(Rtl::IOResult(), 0);
   DlFile("DLGTMP\\MAPS\\notes.txt");
