@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -56,13 +57,6 @@ unsigned char Fold(unsigned char c) {
   return c;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
 std::string HostCwd() {
@@ -94,23 +88,95 @@ bool Exists(const std::string& host) {
   return lstat(host.c_str(), &st) == 0;
 }
 
+std::string FoldKey(std::string_view cp) {
+  std::string k(cp);
+  for (char& ch : k) ch = static_cast<char>(Fold(static_cast<unsigned char>(ch)));
+  return k;
+}
+
+// Case-insensitive lookups of names that are not spelled exactly as on disk need a folder scan.
+// A scan is kept per folder with the folder's modification time: an unchanged folder is not read
+// again, and the layer's own creates, renames and erases update the kept scan in place, so a
+// program making many files in one folder does not rescan it for each of them.
+struct FolderScan {
+  timespec MTime{};
+  std::map<std::string, std::vector<std::string>> ByFold;  // folded CP866 name -> host names, sorted
+};
+std::map<std::string, FolderScan> gScans;
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+const FolderScan* Scan(const std::string& dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    gScans.erase(dir);
+    return nullptr;
+  }
+  auto it = gScans.find(dir);
+  if (it != gScans.end() && SameTime(it->second.MTime, st.st_mtim)) return &it->second;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return nullptr;
+  if (gScans.size() > 64) gScans.clear();
+  FolderScan& f = gScans[dir];
+  f.MTime = st.st_mtim;
+  f.ByFold.clear();
+  while (dirent* e = readdir(d)) {
+    bool ok;
+    std::string cp = Rtl::Utf8ToCp866(e->d_name, &ok);
+    if (!ok) continue;
+    f.ByFold[FoldKey(cp)].push_back(e->d_name);
+  }
+  closedir(d);
+  for (auto& [key, names] : f.ByFold) std::sort(names.begin(), names.end());
+  return &f;
+}
+
+// Keeps the scan of the folder of Host up to date after the layer itself added or removed the
+// entry. Fresh tells whether the scan was current just before the change; otherwise it is dropped.
+void NoteChange(const std::string& host, bool fresh, bool added) {
+  std::size_t p = host.find_last_of('/');
+  std::string dir = p == 0 ? "/" : host.substr(0, p);
+  auto it = gScans.find(dir);
+  if (it == gScans.end()) return;
+  struct stat st;
+  if (!fresh || stat(dir.c_str(), &st) != 0) {
+    gScans.erase(it);
+    return;
+  }
+  std::string name = host.substr(p + 1);
+  bool ok;
+  std::string key = FoldKey(Rtl::Utf8ToCp866(name, &ok));
+  if (!ok) return;
+  std::vector<std::string>& names = it->second.ByFold[key];
+  auto pos = std::lower_bound(names.begin(), names.end(), name);
+  bool there = pos != names.end() && *pos == name;
+  if (added && !there) names.insert(pos, name);
+  if (!added && there) names.erase(pos);
+  if (names.empty()) it->second.ByFold.erase(key);
+  it->second.MTime = st.st_mtim;
+}
+
+// Whether the kept scan of the folder of Host is current (before a change by the layer).
+bool ScanFresh(const std::string& host) {
+  std::size_t p = host.find_last_of('/');
+  std::string dir = p == 0 ? "/" : host.substr(0, p);
+  auto it = gScans.find(dir);
+  struct stat st;
+  return it != gScans.end() && stat(dir.c_str(), &st) == 0 && SameTime(it->second.MTime, st.st_mtim);
+}
+
 // The entry of folder Dir whose name matches the CP866 component Comp case-insensitively:
 // the exact spelling first, else the first match in byte order. Empty when there is none.
 std::string FindEntry(const std::string& dir, std::string_view comp, bool& dirOk) {
   dirOk = true;
   std::string exact = Rtl::Cp866ToUtf8(comp);
   if (Exists(Join(dir, exact))) return exact;
-  DIR* d = opendir(dir.c_str());
-  if (!d) { dirOk = false; return {}; }
-  std::string best;
-  while (dirent* e = readdir(d)) {
-    bool ok;
-    std::string cp = Rtl::Utf8ToCp866(e->d_name, &ok);
-    if (!ok || !SameName(cp, comp)) continue;
-    if (best.empty() || std::string(e->d_name) < best) best = e->d_name;
-  }
-  closedir(d);
-  return best;
+  const FolderScan* f = Scan(dir);
+  if (!f) { dirOk = false; return {}; }
+  auto it = f->ByFold.find(FoldKey(comp));
+  return it == f->ByFold.end() ? std::string() : it->second.front();
 }
 
 int Slot(int handle) {
@@ -229,7 +295,10 @@ int FileCreate(std::string_view DosName, int& Handle) {
   std::string host;
   if (int e = HostPath(DosName, host)) return e;
   if (IsDir(host)) return 5;
-  return OpenHost(host, O_RDWR | O_CREAT | O_TRUNC, Handle);
+  bool isNew = !Exists(host), fresh = isNew && ScanFresh(host);
+  int e = OpenHost(host, O_RDWR | O_CREAT | O_TRUNC, Handle);
+  if (e == 0 && isNew) NoteChange(host, fresh, true);
+  return e;
 }
 
 int FileRead(int Handle, void* Buf, std::uint32_t Count, std::uint32_t& Got) {
@@ -318,7 +387,9 @@ int FileErase(std::string_view DosName) {
   if (lstat(host.c_str(), &st) != 0) return ErrCode(errno);
   if (S_ISDIR(st.st_mode)) return 5;
   if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return 5;  // read-only, as DOS refuses
+  bool fresh = ScanFresh(host);
   if (unlink(host.c_str()) != 0) return ErrCode(errno);  // a link goes, never its target
+  NoteChange(host, fresh, false);
   return 0;
 }
 
@@ -335,7 +406,13 @@ int FileRename(std::string_view OldDosName, std::string_view NewDosName) {
     // over the old one); a folder never is.
     if (!same && (S_ISDIR(b.st_mode) || S_ISDIR(a.st_mode))) return 5;
   }
+  bool freshTo = ScanFresh(to);
+  bool freshFrom = ScanFresh(from);
   if (rename(from.c_str(), to.c_str()) != 0) return ErrCode(errno);
+  if (from != to) {
+    NoteChange(from, freshFrom, false);
+    NoteChange(to, freshTo && (freshFrom || Parent(from) != Parent(to)), true);
+  }
   return 0;
 }
 
@@ -343,7 +420,9 @@ int DirMake(std::string_view DosName) {
   std::string host;
   if (int e = HostPath(DosName, host)) return e;
   if (Exists(host)) return 5;
+  bool fresh = ScanFresh(host);
   if (mkdir(host.c_str(), 0777) != 0) return errno == ENOENT ? 3 : ErrCode(errno);
+  NoteChange(host, fresh, true);
   return 0;
 }
 
@@ -356,7 +435,9 @@ int DirRemove(std::string_view DosName) {
   bool isCwd = real && HostCwd() == real;
   std::free(real);
   if (isCwd) return 5;  // the current folder cannot be removed
+  bool fresh = ScanFresh(host);
   if (rmdir(host.c_str()) != 0) return errno == ENOENT ? 3 : ErrCode(errno);
+  NoteChange(host, fresh, false);
   return 0;
 }
 
