@@ -2,7 +2,8 @@
 // and echoes the keys and clicks it receives, one line each on standard output.
 //   keys: "key C" (a character code) or "key 0 E" (an extended code); "m" switches the mode;
 //   "r" turns to the race's relative mouse, "p" prints the mouse position, "s" turns the echo
-//   of every scan code ("scan 1e") on and off; Esc ends the program.  clicks: "click X Y" (left) or "right X Y".
+//   of every scan code ("scan 1e") on and off, "b" starts and stops a 440 Hz tone; Esc ends
+//   the program.  clicks: "click X Y" (left) or "right X Y".
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   Platform::SetMouseRange(0, 0, 639, 479);
   ShowPlanar();
   Say("ready");
-  bool wasLeft = false, wasRight = false, scans = false;
+  bool wasLeft = false, wasRight = false, scans = false, beep = false;
   for (;;) {
     Platform::PumpEvents();
     std::int16_t x, y;
@@ -89,6 +90,11 @@ int main(int argc, char** argv) {
         scans = !scans;
         Platform::SetScanCodeHook(scans ? EchoScan : nullptr);
         Say(scans ? "scans on" : "scans off");
+      }
+      if (k == 'b') {
+        beep = !beep;
+        if (beep) Platform::Sound(440);
+        else Platform::NoSound();
       }
       if (k == 'p') {
         Platform::GetMouse(x, y, l, r);

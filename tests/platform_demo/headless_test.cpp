@@ -73,6 +73,15 @@ TEST_F(DemoHeadless, TypedTextAndKeysArriveInOrder) {
   EXPECT_EQ(out, "ready\nkey 154\nkey 49\nkey 0 95\nkey 27\nbye\n");
 }
 
+TEST_F(DemoHeadless, ToneLogHasTheTicksOfTheVirtualClock) {
+  std::ofstream(Dir + "/s.txt") << "wait 2\nkey b\nwait 5\nkey b\nwait 1\nexit\n";
+  EXPECT_EQ(Shell(std::string(DEMO_PROGRAM) + " --clock 00:01:00 --tone-log " + Dir + "/t.txt --headless " + Dir +
+                  "/s.txt >/dev/null"),
+            0);
+  // 60 s are 1092.4 ticks: the tone starts at tick 1092 + 2 and stops 5 ticks later.
+  EXPECT_EQ(ReadText(Dir + "/t.txt"), "1094 440\n1099 0\n");
+}
+
 TEST_F(DemoHeadless, EndOfScriptStopsTheProgramWithCode3) {
   std::string out, err;
   EXPECT_EQ(RunScript("wait 3\nkey b\n", out, err), 3);

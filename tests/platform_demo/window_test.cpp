@@ -151,7 +151,7 @@ struct DemoWindow : ::testing::Test {
 
 TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
   std::string disp = "DISPLAY=:" + std::to_string(X.Display);
-  std::string cmd = std::string(DEMO_PROGRAM) + " --scale 1 --mouse-speed 50 >" + Out + " 2>" + Dir + "/err.txt";
+  std::string cmd = std::string(DEMO_PROGRAM) + " --scale 1 --mouse-speed 50 --tone-log " + Dir + "/tones.txt >" + Out + " 2>" + Dir + "/err.txt";
   const char* args[] = {"sh", "-c", cmd.c_str(), nullptr};
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e)
@@ -288,6 +288,23 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
   Xdo("key --window " + id + " p");
   EXPECT_TRUE(WaitFor("mouse 1247 238\n"));
 
+  // The speaker: a tone and its end in the tone log, the tick first.
+  Xdo("key --window " + id + " b");
+  ASSERT_TRUE(WaitFor("key 98\n"));
+  std::this_thread::sleep_for(150ms);
+  Xdo("key --window " + id + " b");
+  ASSERT_TRUE(WaitFor("key 98\nkey 98\n"));
+  {
+    std::istringstream log(ReadText(Dir + "/tones.txt"));
+    long t1 = -1, t2 = -1;
+    int f1 = -1, f2 = -1;
+    log >> t1 >> f1 >> t2 >> f2;
+    EXPECT_EQ(f1, 440);
+    EXPECT_EQ(f2, 0);
+    EXPECT_GE(t2 - t1, 2);  // 150 ms are 2.7 ticks
+    EXPECT_LE(t2 - t1, 200);
+  }
+
   Xdo("key --window " + id + " Escape");
   EXPECT_TRUE(WaitFor("bye\n"));
   int st = 0;
@@ -299,7 +316,7 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
             "ready\nclick 100 200\nright 639 0\nkey 97\nkey 0 59\nkey 0 45\n"
             "key 164\nkey 240\nkey 0 95\nkey 0 15\nkey 3\nkey 13\nkey 0 72\nkey 115\nkey 109\nmode 256\n"
             "click 100 200\nclick 0 470\nkey 114\nrelative\nkey 112\nmouse 1200 240\nkey 112\nmouse 1250 240\nkey 112\nmouse 1248 239\n"
-            "key 112\nmouse 1247 238\nkey 27\nbye\n");
+            "key 112\nmouse 1247 238\nkey 98\nkey 98\nkey 27\nbye\n");
 }
 
 }  // namespace
