@@ -36,8 +36,11 @@ void BlurPlain(const TBlurArgs& A, TColumnDone Done = nullptr, void* Ctx = nullp
 // The same result, bit for bit, computed on several threads (0: one per core) with the weights
 // and the level fractions precomputed and neighbouring pixels of a column sharing vector lanes.
 // With Sums given (W*H entries, column by column) it also keeps every pixel's sums.
+// Lanes: along which axis neighbouring pixels share the vector lanes. Auto takes columns (the
+// faster order) unless a very wide and low picture would need a large widened copy.
+enum class TLanes { Auto, Columns, Rows };
 void BlurFast(const TBlurArgs& A, TColumnDone Done = nullptr, void* Ctx = nullptr, unsigned Threads = 0,
-              TSums* Sums = nullptr);
+              TSums* Sums = nullptr, TLanes Lanes = TLanes::Auto);
 
 // Width of the progress bar after column X of W, 0..199 (a one-column picture shows the full bar).
 Rtl::Longint BlurProgress(Rtl::Longint X, Rtl::Longint W);

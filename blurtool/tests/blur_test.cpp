@@ -2,6 +2,7 @@
 // one-pixel-at-a-time loop, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -32,7 +33,8 @@ Pic Noise(Longint W, Longint H, std::uint32_t seed) {
 
 enum class Way { Plain, Fast };
 
-std::vector<Byte> Blur(const Pic& p, Longint R, double S, bool Tor, Way way, unsigned Threads = 0) {
+std::vector<Byte> Blur(const Pic& p, Longint R, double S, bool Tor, Way way, unsigned Threads = 0,
+                       Tamblo::TLanes Lanes = Tamblo::TLanes::Auto) {
   std::vector<Byte> out(p.Px.size(), 0xEE);
   Tamblo::TBlurArgs a;
   a.Src = p.Px.data();
@@ -45,7 +47,7 @@ std::vector<Byte> Blur(const Pic& p, Longint R, double S, bool Tor, Way way, uns
   if (way == Way::Plain)
     Tamblo::BlurPlain(a);
   else
-    Tamblo::BlurFast(a, nullptr, nullptr, Threads);
+    Tamblo::BlurFast(a, nullptr, nullptr, Threads, nullptr, Lanes);
   return out;
 }
 
@@ -125,6 +127,7 @@ TEST(TambloBlur, StrengthMixesWithOwnColour) {
 // radii up to well beyond the picture, thin pictures, column heights that are not a multiple of
 // the lane count.
 struct EqualCase { Longint W, H, R; double S; };
+const Tamblo::TLanes Layouts[] = {Tamblo::TLanes::Auto, Tamblo::TLanes::Columns, Tamblo::TLanes::Rows};
 const EqualCase EqualCases[] = {
     {13, 11, 2, 0.4},  {13, 11, 5, 1.0},  {20, 17, 7, 0.1}, {17, 20, 30, 0.55},
     {1, 9, 4, 1.0},    {9, 1, 3, 0.8},    {1, 1, 2, 1.0},   {3, 2, 50, 0.37},
@@ -138,9 +141,10 @@ TEST(TambloBlur, FastEqualsPlainByteForByte) {
       const Pic p = Noise(k.W, k.H, seed++);
       const std::vector<Byte> ref = Blur(p, k.R, k.S, tor, Way::Plain);
       for (unsigned threads : {1u, 3u, 0u})
-        EXPECT_EQ(Blur(p, k.R, k.S, tor, Way::Fast, threads), ref)
-            << k.W << "x" << k.H << " radius " << k.R << " strength " << k.S << " torus " << tor
-            << " threads " << threads;
+        for (Tamblo::TLanes lanes : Layouts)
+          EXPECT_EQ(Blur(p, k.R, k.S, tor, Way::Fast, threads, lanes), ref)
+              << k.W << "x" << k.H << " radius " << k.R << " strength " << k.S << " torus " << tor
+              << " threads " << threads << " lanes " << int(lanes);
     }
 }
 
@@ -153,18 +157,21 @@ TEST(TambloBlur, FastSumsEqualPlainBitForBit) {
       const Pic p = Noise(k.W, k.H, seed++);
       std::vector<Byte> out(p.Px.size());
       Tamblo::TBlurArgs a{p.Px.data(), out.data(), k.W, k.H, k.R, k.S, tor};
-      std::vector<Tamblo::TSums> sums(p.Px.size());
-      Tamblo::BlurFast(a, nullptr, nullptr, 2, sums.data());
-      int bad = 0;
-      for (Longint x = 0; x < k.W; ++x)
-        for (Longint y = 0; y < k.H; ++y) {
-          const Tamblo::TSums ref = Tamblo::WaterSums(a, x, y), got = sums[x * k.H + y];
-          const double r[4] = {ref.R, ref.G, ref.B, ref.Count}, g[4] = {got.R, got.G, got.B, got.Count};
-          for (int i = 0; i < 4; ++i)
-            if (std::bit_cast<std::uint64_t>(r[i]) != std::bit_cast<std::uint64_t>(g[i]) && bad++ < 3)
-              ADD_FAILURE() << k.W << "x" << k.H << " radius " << k.R << " torus " << tor << " pixel ("
-                            << x << ", " << y << ") sum " << i << ": " << g[i] << " instead of " << r[i];
-        }
+      for (Tamblo::TLanes lanes : {Tamblo::TLanes::Columns, Tamblo::TLanes::Rows}) {
+        std::vector<Tamblo::TSums> sums(p.Px.size());
+        Tamblo::BlurFast(a, nullptr, nullptr, 2, sums.data(), lanes);
+        int bad = 0;
+        for (Longint x = 0; x < k.W; ++x)
+          for (Longint y = 0; y < k.H; ++y) {
+            const Tamblo::TSums ref = Tamblo::WaterSums(a, x, y), got = sums[x * k.H + y];
+            const double r[4] = {ref.R, ref.G, ref.B, ref.Count}, g[4] = {got.R, got.G, got.B, got.Count};
+            for (int i = 0; i < 4; ++i)
+              if (std::bit_cast<std::uint64_t>(r[i]) != std::bit_cast<std::uint64_t>(g[i]) && bad++ < 3)
+                ADD_FAILURE() << k.W << "x" << k.H << " radius " << k.R << " torus " << tor << " lanes "
+                              << int(lanes) << " pixel (" << x << ", " << y << ") sum " << i << ": " << g[i]
+                              << " instead of " << r[i];
+          }
+      }
     }
 }
 
@@ -177,8 +184,17 @@ TEST(TambloBlur, FastEqualsPlainOnRampsAndEdges) {
       p.At(x, y) = static_cast<Byte>(((x / 5) & 7) | (((y / 4) & 7) << 3) | (((x + y) / 18 & 3) << 6));
   for (Longint r : {2, 6, 19})
     for (bool tor : {false, true})
-      EXPECT_EQ(Blur(p, r, 0.65, tor, Way::Fast), Blur(p, r, 0.65, tor, Way::Plain))
-          << "radius " << r << " torus " << tor;
+      for (Tamblo::TLanes lanes : Layouts)
+        EXPECT_EQ(Blur(p, r, 0.65, tor, Way::Fast, 0, lanes), Blur(p, r, 0.65, tor, Way::Plain))
+            << "radius " << r << " torus " << tor << " lanes " << int(lanes);
+}
+
+// A picture as wide and low as the reader allows: from radius 12 on, the automatic choice lays
+// the lanes along the rows (32767 widened columns would hold over a million samples) and still
+// gives the plain loop's bytes.
+TEST(TambloBlur, FastEqualsPlainOnWideLowPicture) {
+  const Pic p = Noise(32767, 2, 4242);
+  EXPECT_EQ(Blur(p, 12, 0.7, false, Way::Fast), Blur(p, 12, 0.7, false, Way::Plain));
 }
 
 TEST(TambloBlur, ProgressBarWidth) {
@@ -194,7 +210,7 @@ TEST(TambloBlur, ProgressBarWidth) {
 }
 
 // The fast blur reports each column once, in order, on the calling thread, and when column X is
-// reported the columns up to X already hold their final bytes.
+// reported the columns up to X already hold their final bytes (with either lane layout).
 TEST(TambloBlur, FastReportsFinishedColumnsInOrder) {
   const Pic p = Noise(37, 6, 99);
   const std::vector<Byte> ref = Blur(p, 4, 0.8, true, Way::Plain);
@@ -215,6 +231,9 @@ TEST(TambloBlur, FastReportsFinishedColumnsInOrder) {
   a.R_ = 4;
   a.S = 0.8;
   a.Tor = true;
+  for (Tamblo::TLanes lanes : {Tamblo::TLanes::Columns, Tamblo::TLanes::Rows}) {
+  ctx.Seen.clear();
+  std::fill(out.begin(), out.end(), 0xEE);
   Tamblo::BlurFast(
       a,
       [](void* c, Longint X) {
@@ -223,12 +242,13 @@ TEST(TambloBlur, FastReportsFinishedColumnsInOrder) {
         for (Longint i = 0; i < (X + 1) * k.H; ++i)
           if ((*k.Out)[i] != (*k.Ref)[i]) k.Ready = false;
       },
-      &ctx, 4);
+      &ctx, 4, nullptr, lanes);
   std::vector<Longint> expected;
   for (Longint x = 0; x < p.W; ++x) expected.push_back(x);
-  EXPECT_EQ(ctx.Seen, expected);
-  EXPECT_TRUE(ctx.Ready);
-  EXPECT_EQ(out, ref);
+  EXPECT_EQ(ctx.Seen, expected) << int(lanes);
+  EXPECT_TRUE(ctx.Ready) << int(lanes);
+  EXPECT_EQ(out, ref) << int(lanes);
+  }
 }
 
 TEST(TambloBlur, EmptyPictureIsLeftAlone) {
