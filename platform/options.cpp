@@ -5,6 +5,7 @@
 // argument is the program's own, even one that looks like an option.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -142,15 +143,15 @@ std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
 
   ResetState();
   if (!Opt.HeadlessScript.empty()) {
-    std::ifstream f(Opt.HeadlessScript, std::ios::binary);
-    std::stringstream text;
-    if (!f || !(text << f.rdbuf())) {
-      // An empty script reads as a failed stream insertion too; only a failure to open is an error.
-      if (!f) {
-        std::fprintf(stderr, "%s: cannot open the script\n", Opt.HeadlessScript.c_str());
-        std::exit(2);
-      }
+    std::error_code ec;
+    std::ifstream f;
+    if (!std::filesystem::is_directory(Opt.HeadlessScript, ec)) f.open(Opt.HeadlessScript, std::ios::binary);
+    if (!f.is_open()) {
+      std::fprintf(stderr, "%s: cannot open the script\n", Opt.HeadlessScript.c_str());
+      std::exit(2);
     }
+    std::stringstream text;
+    text << f.rdbuf();  // an empty script sets failbit here and is simply empty
     Core::IsHeadless = true;
     Session::Start(text.str(), Opt.HeadlessScript, true);
     OpenToneLogOrFail();

@@ -60,7 +60,7 @@ bool ParseScript(std::string_view Text, std::string_view Name, std::vector<TCmd>
   Out.clear();
   std::vector<TCmd> cmds;
   int line = 0;
-  std::size_t pos = 0;
+  std::size_t pos = Text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // a byte-order mark is no command
   auto fail = [&](const std::string& what) {
     Error = std::string(Name) + ":" + std::to_string(line) + ": " + what;
     return false;

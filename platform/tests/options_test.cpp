@@ -44,6 +44,7 @@ TEST(Options, BadOptionsEndWithCode2AndOneLine) {
       {{"prog", "--shots"}, "^prog: --shots needs a value \\(try --help\\)\n$"},
       {{"prog", "--fullscreen=1"}, "^prog: --fullscreen takes no value"},
       {{"prog", "--headless", "/nonexistent/dir/s.txt"}, "^/nonexistent/dir/s.txt: cannot open the script\n$"},
+      {{"prog", "--headless", "/"}, "^/: cannot open the script\n$"},
   };
   for (const Case& c : cases)
     EXPECT_EXIT(InitWith(c.Args), ::testing::ExitedWithCode(2), c.Message) << c.Args[1];

@@ -68,7 +68,7 @@ TEST(ScriptParse, ErrorsNameTheLine) {
 TEST(ScriptParse, CommentsBlankLinesAndCase) {
   std::vector<Session::TCmd> cmds;
   std::string err;
-  ASSERT_TRUE(Session::ParseScript("  # intro\n\n\tWAIT 2   # two ticks\nkey #\nkey # # the hash key\nExit\n", "s", cmds, err))
+  ASSERT_TRUE(Session::ParseScript("\xEF\xBB\xBF  # intro\n\n\tWAIT 2   # two ticks\nkey #\nkey # # the hash key\nExit\n", "s", cmds, err))
       << err;
   ASSERT_EQ(cmds.size(), 4u);
   EXPECT_EQ(cmds[0].Kind, Session::TCmdKind::Wait);
