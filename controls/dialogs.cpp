@@ -74,11 +74,21 @@ void ShowWithMouse() {
   VGAGraph::PutBuf(Mx, My);
 }
 
-// One pass of a dialog's loop paced by the timer: show, poll, wait for the next tick.
+// One pass of a dialog's loop paced by the timer: show, poll, wait for the next tick. In the
+// window the cursor follows the mouse while the tick lasts (headless nobody would see it).
 void TickedPoll() {
   ShowWithMouse();
   GetInputState();
-  Platform::WaitTickChange(Platform::Ticks());
+  const Longint t = Platform::Ticks();
+  if (!Platform::Headless()) {
+    while (Platform::Ticks() == t) {
+      Platform::Idle();
+      const Integer x = Mx, y = My;
+      GetMouseXY();
+      if (Mx != x || My != y) ShowWithMouse();
+    }
+  }
+  Platform::WaitTickChange(t);
 }
 
 // Entry and exit of every dialog: no key carried in, no held keys while it runs.

@@ -245,7 +245,8 @@ TEST(InputHelpers, FltToStrLFollowsFixedPointRules) {
     const char* Text;
   };
   for (const Case& c : {Case{3.14159, 0, 2, "3.14"}, Case{-2.5, 8, 1, "    -2.5"}, Case{123.456, 5, 1, "123.5"},
-                        Case{12.0, 1, 0, "12"}, Case{0.004, 0, 2, "0.00"}, Case{7.25, 7, 3, "  7.250"}}) {
+                        Case{12.0, 1, 0, "12"}, Case{0.004, 0, 2, "0.00"}, Case{7.25, 7, 3, "  7.250"},
+                        Case{-1.25, 6, 2, " -1.25"}, Case{99.999, 0, 2, "100.00"}, Case{-0.06, 0, 1, "-0.1"}}) {
     EXPECT_EQ(FltToStrL(c.F, static_cast<Integer>(c.M), static_cast<Integer>(c.N)).Str(), c.Text);
   }
 }

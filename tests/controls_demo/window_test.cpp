@@ -66,6 +66,13 @@ wait_for question || exit 1
 sleep 0.5; cp fb/Xvfb_screen0 answer.xwd
 xdotool key --window "$id" Escape
 wait_for "answer 2" || exit 1
+xdotool key --window "$id" alt+o
+wait_for "open dialog" || exit 1
+sleep 0.3
+xdotool mousemove --window "$id" 260 200
+sleep 0.5; cp fb/Xvfb_screen0 open.xwd
+xdotool key --window "$id" Escape
+wait_for "open 0 " || exit 1
 xdotool key --window "$id" Escape
 wait_for bye || exit 1
 wait $pid
@@ -75,7 +82,7 @@ wait $pid
                        "' xvfb-run -a -s '-screen 0 1024x768x24 -fbdir " + dir + "/fb' sh '" + dir +
                        "/session.sh' 2>'" + dir + "/session.err'");
   ASSERT_EQ(rc, 0) << ReadText(dir + "/session.err") << ReadText(dir + "/err.txt");
-  EXPECT_EQ(ReadText(dir + "/out.txt"), "ready\nbox 1\nquestion\nanswer 2\nbye\n");
+  EXPECT_EQ(ReadText(dir + "/out.txt"), "ready\nbox 1\nquestion\nanswer 2\nopen dialog\nopen 0 \nbye\n");
 
   int wx = -1, wy = -1;
   std::istringstream geo(ReadText(dir + "/geo.txt"));
@@ -92,6 +99,11 @@ wait $pid
   ASSERT_TRUE(answer.Load(dir + "/answer.xwd"));
   EXPECT_TRUE(answer.Is(wx + 170, wy + 197, 15)) << "message box frame";
   EXPECT_TRUE(answer.Is(wx + 197, wy + 243, 14)) << "its Да button";
+  Xwd open;
+  ASSERT_TRUE(open.Load(dir + "/open.xwd"));
+  EXPECT_TRUE(open.Is(wx + 200, wy + 80, 15)) << "file dialog frame";
+  EXPECT_TRUE(open.Is(wx + 260, wy + 200, 7)) << "the cursor follows the mouse inside the dialog";
+  EXPECT_TRUE(open.Is(wx + 250, wy + 200, 0));
   std::filesystem::remove_all(dir);
 }
 
