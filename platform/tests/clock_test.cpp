@@ -1,6 +1,7 @@
 // The virtual clock of the headless backend: start time, tick waits, the 64-poll rule, the
 // time of day, the tone log.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -115,7 +116,7 @@ TEST_F(ClockTest, TimeOfDayFollowsTheTicks) {
 }
 
 TEST_F(ClockTest, ToneLogHasOneLinePerChange) {
-  std::string path = ::testing::TempDir() + "tones.txt";
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_tones.txt";
   InitHeadless("", false);
   ASSERT_TRUE(Core::OpenToneLog(path));
   std::int32_t t0 = Ticks();

@@ -1,5 +1,6 @@
 // The display as the headless backend keeps it: DAC, both modes, the snapshot and the BMP shot.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -156,7 +157,7 @@ TEST(Display, ShotOfThe256ColourScreen) {
   for (int i = 0; i < 64000; ++i) frame[i] = static_cast<std::uint8_t>(i % 320 == 0 ? 1 : i % 256);
   frame[0] = 2;  // the top left pixel
   PresentFrame(frame.data());
-  std::string path = ::testing::TempDir() + "shot256.bmp";
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_shot256.bmp";
   std::string err;
   ASSERT_TRUE(Session::WriteShot(path, err)) << err;
   Bytes b = ReadFile(path);
@@ -185,7 +186,7 @@ TEST(Display, ShotOfThe16ColourScreenHasSixteenColours) {
   SetDac(20, 10, 20, 30);  // colour 6
   Stripes s;
   PresentPlanes(s.Ptr);
-  std::string path = ::testing::TempDir() + "shot16.bmp";
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_shot16.bmp";
   std::string err;
   ASSERT_TRUE(Session::WriteShot(path, err)) << err;
   Bytes b = ReadFile(path);
@@ -200,7 +201,7 @@ TEST(Display, ShotOfThe16ColourScreenHasSixteenColours) {
 }
 
 TEST(Display, ShotCommandWritesIntoTheShotsFolderAndTextModeIsRefused) {
-  std::string dir = ::testing::TempDir() + "shots_dir";
+  std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "_shots_dir";
   std::filesystem::remove_all(dir);
   Core::Opt.Shots = dir;
   InitHeadless("shot text.bmp\nwait 1\nshot sub/a.bmp\n", false);

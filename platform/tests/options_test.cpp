@@ -1,5 +1,6 @@
 // The platform options of the command line and the start of either backend.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,7 @@ std::vector<std::string> InitWith(std::vector<std::string> args) {
 }
 
 std::string WriteScript(const std::string& name, const std::string& text) {
-  std::string p = ::testing::TempDir() + name;
+  std::string p = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
   std::ofstream(p, std::ios::binary) << text;
   return p;
 }
@@ -64,7 +65,7 @@ TEST(Options, BadScriptEndsWithCode2BeforeAnythingRuns) {
 
 TEST(Options, OptionsComeOffTheFrontOfTheCommandLine) {
   std::string p = WriteScript("ok.script", "wait 5\n");
-  std::string log = ::testing::TempDir() + "opt_tones.txt";
+  std::string log = ::testing::TempDir() + std::to_string(getpid()) + "_opt_tones.txt";
   struct Case {
     std::vector<std::string> Args;
     std::vector<std::string> Rest;

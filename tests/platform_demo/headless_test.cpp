@@ -12,7 +12,7 @@ using namespace DemoRun;
 struct DemoHeadless : ::testing::Test {
   std::string Dir;
   void SetUp() override {
-    Dir = ::testing::TempDir() + "demo_headless_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    Dir = ::testing::TempDir() + "demo_headless_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir);
   }
