@@ -445,6 +445,17 @@ TEST(FileDialogs, SaveButtonCaptionFollowsTheFocus) {
   for (const char* f : {"ctlsave1.bmp", "ctlsave2.bmp", "ctlsave3.bmp"}) std::filesystem::remove(f);
 }
 
+TEST(FileDialogs, HeldKeysAreOffWhileTheDialogRuns) {
+  Tree t;
+  CtlTest::Start("type a\nkey Enter\nwait 1\n");
+  DelayKeys.set('a');
+  DelayCom = 3;
+  Rtl::String path = "DLGTMP\\MAPS\\", name;
+  EXPECT_TRUE(OpenFile("map", path, name));
+  EXPECT_EQ(name.Str(), "aNEW.map") << "one poll per typed key";
+  EXPECT_EQ(DelayCom, 3);
+}
+
 TEST(FileDialogs, SaveInTheDriveListTakesTheTypedName) {
   const DialogRun r = RunDialog(true, ClearEdit + "type abc\nkey Enter\nwait 1\n", "");
   EXPECT_TRUE(r.Result);
@@ -598,18 +609,31 @@ TEST(HelpViewer, ShowsTheLinesOfTheChosenTopic) {
   CtlTest::Start("");
   WriteHostFile("HLPTMP.F1",
                 "Topic A\r\nTopic B\r\nTopic C\r\n-\r\na\r\n-\r\nbbbbbbbbbbbbbbbbbbbb\r\nb\r\n-\r\ncccccccccc\r\nc\r\nc\r\n");
+  auto clickTopic = [](int Topic) { return "click 400 " + std::to_string(72 + 11 + 8 * Topic) + "\n"; };
   struct Case {
-    int Topic;
+    const char* Name;
+    std::string Script;
     int Rows, Width;
   };
-  for (const Case c : {Case{2, 3, 80}, Case{1, 2, 160}, Case{0, 1, 8}}) {
-    const std::string y = std::to_string(72 + 11 + 8 * c.Topic);
-    CtlTest::Start("click 400 " + y + "\nkey Enter\nwait 2\nshot ctlhelp.bmp\nkey Esc\nwait 1\n");
+  const Case cases[] = {
+      {"topic 2 by click and Enter", clickTopic(2) + "key Enter\nwait 1\n", 3, 80},
+      {"topic 1", clickTopic(1) + "key Enter\nwait 1\n", 2, 160},
+      {"topic 0", clickTopic(0) + "key Enter\nwait 1\n", 1, 8},
+      {"double click", clickTopic(1) + clickTopic(1), 2, 160},
+      {"Tab focuses the topics, Down moves", "key Tab\nwait 1\nkey Down\nwait 1\nkey Down\nwait 1\nkey Enter\nwait 1\n", 3,
+       80},
+      {"nothing chosen", "wait 2\n", 0, 0},
+  };
+  for (const Case& c : cases) {
+    CtlTest::Start(c.Script + "wait 1\nshot ctlhelp.bmp\nkey Esc\nwait 1\n");
+    DblClTime = 6;
     Help("HLPTMP.F1");
     const auto [rows, width] = TextListRows("ctlhelp.bmp");
-    EXPECT_EQ(rows, c.Rows) << "topic " << c.Topic;
-    EXPECT_GE(width, c.Width) << "topic " << c.Topic;
-    EXPECT_LE(width, c.Width + 2) << "topic " << c.Topic;
+    EXPECT_EQ(rows, c.Rows) << c.Name;
+    if (c.Rows > 0) {
+      EXPECT_GE(width, c.Width) << c.Name;
+      EXPECT_LE(width, c.Width + 2) << c.Name;
+    }
   }
   // The help's lines are released when it closes.
   CtlTest::Start("key Esc\nwait 1\n");
