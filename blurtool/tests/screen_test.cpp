@@ -143,8 +143,8 @@ TEST_F(TambloScreen, ProgressBoxAfterLastColumn) {
   }
 }
 
-// The main screen at start: every control at its place, enabled or not as the Part of the
-// program says. A button's frame has its top row in the frame colour (14 enabled, 7 disabled,
+// The main screen at start: every control at its place, enabled only where a picture is not
+// needed. A button's frame has its top row in the frame colour (14 enabled, 7 disabled,
 // 15 for Exit); the sunken frames of track bars and check boxes have their bottom row in 15.
 TEST_F(TambloScreen, MainScreenLayout) {
   struct Probe { const char* What; int X, Y, Colour; } probes[] = {
