@@ -395,6 +395,7 @@ void CheckEdit(TEdit& Edit) {
 
 void ShowGroup(TButtonGroup& Group) {
   for (int i = 0; i < Group.Count && i < 64; ++i) {
+    if (!Group.Buttons[i]) continue;
     TButton& b = *Group.Buttons[i];
     b.Clicked = 0;
     if (!Group.Enabled) b.Rect.Enabled = false;
@@ -405,6 +406,7 @@ void ShowGroup(TButtonGroup& Group) {
 
 void ShowSel(TButtonGroup& Group) {
   for (int i = 0; i < Group.Count && i < 64; ++i) {
+    if (!Group.Buttons[i]) continue;
     TButton& b = *Group.Buttons[i];
     const TRect& r = b.Rect;
     if (Group.Enabled) {
@@ -430,6 +432,7 @@ void CheckGroup(TButtonGroup& Group) {
   Integer k = Group.Index;
   bool hit = false;
   for (int i = 0; i < count; ++i) {
+    if (!Group.Buttons[i]) continue;
     TButton& b = *Group.Buttons[i];
     CheckButton(b);
     if (ClickRect(b.Rect) || KeyedButton(b)) {
@@ -443,7 +446,8 @@ void CheckGroup(TButtonGroup& Group) {
                (Key == kEsc && (DefKeys & 1) != 0)))
     Group.Selected = false;
   if (hit) Group.Index = k;
-  for (int i = 0; i < count; ++i) Group.Buttons[i]->Clicked = i == Group.Index ? 2 : 0;
+  for (int i = 0; i < count; ++i)
+    if (Group.Buttons[i]) Group.Buttons[i]->Clicked = i == Group.Index ? 2 : 0;
 
   if (Group.Selected && count > 0) {
     int step = 0;
@@ -461,7 +465,7 @@ void CheckGroup(TButtonGroup& Group) {
         idx += step;
         while (idx < 0) idx += count;
         while (idx >= count) idx -= count;
-        if (Group.Buttons[idx]->Rect.Enabled) {
+        if (Group.Buttons[idx] && Group.Buttons[idx]->Rect.Enabled) {
           found = true;
           break;
         }

@@ -87,7 +87,7 @@ void ReShowText(TList& List) {
   OutTextXY(I16(r.X1 + 5), r.Y1, List.Caption, cc);
   const Longint R = RowRight(List);
   VGAGraph::Bar(I16(r.X1 + 2), I16(r.Y1 + 8), I16(R), I16(r.Y2 - 1), 0);
-  for (Longint i = 0; i < List.Count; ++i) {
+  for (Longint i = 0; i < List.Count && i < MaxListItems; ++i) {
     if (!RowVisible(List, i) || !List.Items[i]) continue;
     const Integer y = I16(RowY(List, i));
     if (i == List.Index && List.Selected) {
