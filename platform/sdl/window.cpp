@@ -65,8 +65,19 @@ SDL_Rect Letterbox(int W, int H) {
   return r;
 }
 
+// Presentation waits for the display's refresh; a program that copies its buffer far more often
+// than the display can show it (a progress bar after every column) must not be slowed down to the
+// refresh rate, so a frame that follows the previous one too closely is shown at the next poll.
+std::uint64_t LastRender = 0;
+
 void Render() {
   if (!Started) return;
+  std::uint64_t now = SDL_GetTicks64();
+  if (LastRender != 0 && now - LastRender < 15) {
+    RenderDue = true;
+    return;
+  }
+  LastRender = now;
   RenderDue = false;
   SDL_SetRenderTarget(Ren, nullptr);
   SDL_SetRenderDrawColor(Ren, 0, 0, 0, 255);
