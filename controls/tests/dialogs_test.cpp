@@ -463,6 +463,34 @@ TEST(FileDialogs, SaveInTheDriveListTakesTheTypedName) {
   EXPECT_EQ(r.FileName, "abc.map");
 }
 
+TEST(FileDialogs, WindowRowsFollowTheScreenHeight) {
+  struct Case {
+    Rtl::Byte Mode;
+    int FileY1, FileY2, HelpY1, HelpY2, AnswerY1;
+  };
+  CtlTest::Start("");
+  WriteHostFile("HLP2.F1", "A\r\n-\r\nx\r\n");
+  for (const Case c : {Case{VGAGraph::VGA_640X200, 10, 189, 10, 189, 61}, Case{VGAGraph::VGA_640X350, 40, 309, 25, 324, 136},
+                       Case{VGAGraph::VGA_640X480, 80, 399, 50, 429, 201}}) {
+    CtlTest::Start("key Esc\nwait 1\nkey Esc\nwait 1\nkey Esc\nwait 1\n");
+    VGAGraph::CloseGraph();
+    VGAGraph::InitGraph(c.Mode);
+    Rtl::String path, name;
+    EXPECT_FALSE(OpenFile("map", path, name));
+    EXPECT_EQ(Px(200, c.FileY1), 15) << int(c.Mode);
+    EXPECT_EQ(Px(200, c.FileY2), 15) << int(c.Mode);
+    EXPECT_EQ(Px(200, c.FileY2 + 1), 0) << int(c.Mode);
+    Help("HLP2.F1");
+    EXPECT_EQ(Px(20, c.HelpY1), 15) << int(c.Mode);
+    EXPECT_EQ(Px(20, c.HelpY2), 15) << int(c.Mode);
+    VGAGraph::ClearBuffer();
+    Answer("Hello", qOK, 0);
+    EXPECT_EQ(Px(272, c.AnswerY1), 15) << int(c.Mode);
+    EXPECT_EQ(Px(272, c.AnswerY1 - 1), 0) << int(c.Mode);
+  }
+  Platform::FileErase("HLP2.F1");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Document workflow with hooks that record their calls.
 
