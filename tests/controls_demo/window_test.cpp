@@ -62,6 +62,7 @@ xdotool getwindowgeometry --shell "$id" >geo.txt
 sleep 0.5; cp fb/Xvfb_screen0 main.xwd
 xdotool mousemove --window "$id" 25 78 click 1
 wait_for "box 1" || exit 1
+sleep 0.3  # the box reacts to the press: let a poll see the release before the next click
 xdotool mousemove --window "$id" 200 40 click 1
 wait_for question || exit 1
 sleep 0.5; cp fb/Xvfb_screen0 answer.xwd
