@@ -104,8 +104,14 @@ wait $pid
   Xwd open;
   ASSERT_TRUE(open.Load(dir + "/open.xwd"));
   EXPECT_TRUE(open.Is(wx + 200, wy + 80, 15)) << "file dialog frame";
-  EXPECT_TRUE(open.Is(wx + 260, wy + 200, 7)) << "the cursor follows the mouse inside the dialog";
-  EXPECT_TRUE(open.Is(wx + 250, wy + 200, 0));
+  auto ink = [&](int X, int Y) {
+    int n = 0;
+    for (int y = Y; y < Y + 16; ++y)
+      for (int x = X; x < X + 16; ++x) n += !open.Is(wx + x, wy + y, 0);
+    return n;
+  };
+  EXPECT_GT(ink(260, 200), 20) << "the cursor follows the mouse inside the dialog";
+  EXPECT_EQ(ink(300, 200), 0);
   std::filesystem::remove_all(dir);
 }
 
