@@ -18,6 +18,8 @@ Boolean IsDrive[26] = {};
 Boolean WasDsk = false;
 
 void DialogsInit() {
+  WriteFile = LoadFile = NewFile = EqualFile = nullptr;
+  StandDim = "";
   FN = "";
   for (auto& d : IsDrive) d = false;
   WasDsk = false;

@@ -25,8 +25,8 @@ using Rtl::Word;
 // capacity (256 rows in the blur tool, 512 elsewhere). Set by the program at start-up.
 extern Rtl::TProgram Copy;
 
-// Sets every variable of the unit to the program's start values (tests call it first).
-// Does not touch Copy.
+// Sets every variable of the unit to the program's start values (tests call it first): the
+// document hooks become empty, StandDim too. Does not touch Copy.
 void UnitInit();
 
 // ---------------------------------------------------------------------------------------------
