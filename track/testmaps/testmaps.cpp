@@ -1,3 +1,5 @@
+#include <random>
+#include <cstdio>
 // TestMaps: sample maps built in code.
 #include "track/testmaps/testmaps.h"
 
@@ -73,7 +75,11 @@ bool Save(const std::string& FileName) {
 
 std::vector<Byte> MapFileBytes() {
   std::vector<Byte> out;
-  const std::string tmp = "~testmap.tmp";
+  // A name of its own per call, so test processes running side by side never share the file.
+  static std::mt19937 gen(std::random_device{}());
+  char name[16];
+  std::snprintf(name, sizeof name, "~%07X.tmp", static_cast<unsigned>(gen() & 0xFFFFFFFu));
+  const std::string tmp = name;
   Rtl::File F;
   Rtl::Assign(F, tmp);
   Rtl::Rewrite(F, 1);
