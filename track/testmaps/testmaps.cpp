@@ -1,7 +1,8 @@
-#include <random>
-#include <cstdio>
 // TestMaps: sample maps built in code.
 #include "track/testmaps/testmaps.h"
+
+#include <cstdio>
+#include <random>
 
 namespace TestMaps {
 
