@@ -11,7 +11,27 @@ fuzz_seconds=${FUZZ_SECONDS:-5}
 status=0
 
 configure() { cmake -S . -B "$1" -G Ninja "${@:2}" >/dev/null; }
-run_ctest() { ctest --test-dir "$1" -j"$jobs" --output-on-failure --no-tests=error "${@:2}" || status=1; }
+passed=0
+failed=0
+# Runs one ctest pass and adds its counts to the totals printed at the end.
+run_ctest() {
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$1" -j"$jobs" --output-on-failure --no-tests=error "${@:2}" 2>&1 | tee "$log" || true
+  local line total bad
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+  if [ -z "$line" ]; then
+    status=1
+    failed=$((failed + 1))
+  else
+    bad=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+    total=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+    [ "$bad" = 0 ] || status=1
+  fi
+  rm -f "$log"
+}
 
 echo "== Release build"
 configure build/release -DCMAKE_BUILD_TYPE=Release
@@ -44,10 +64,13 @@ for f in build/clang/fuzz-bin/*; do
   corpus=build/clang/fuzz-corpus/$name
   mkdir -p "$corpus"
   echo "fuzz $name (${fuzz_seconds}s)"
-  if ! "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" >build/clang/fuzz-$name.log 2>&1; then
-    tail -30 build/clang/fuzz-$name.log; status=1
+  if "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" >build/clang/fuzz-$name.log 2>&1; then
+    passed=$((passed + 1))
+  else
+    tail -30 build/clang/fuzz-$name.log; status=1; failed=$((failed + 1))
   fi
 done
 
 if [ $status = 0 ]; then echo "All test runs passed."; else echo "Some test runs failed."; fi
+echo "$passed passed, $failed failed"
 exit $status
