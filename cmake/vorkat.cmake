@@ -46,3 +46,15 @@ function(vorkat_fuzz name)
     add_dependencies(fuzz_all ${name})
   endif()
 endfunction()
+
+# Adds each subfolder of the current folder that has a CMakeLists.txt, in name order:
+# a piece appears in the build as its code arrives.
+macro(vorkat_add_subfolders)
+  file(GLOB _children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _children)
+  foreach(_child ${_children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()
