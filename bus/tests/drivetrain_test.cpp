@@ -460,3 +460,148 @@ TEST_F(BusDrive, EngineLawInTheStarterWindow) {
 }
 
 }  // namespace
+
+// The engine's running law on a bus with idle 600 and maximum 3000 rpm (minw 300).
+TEST_F(BusDrive, EngineRunningLawOverItsBranches) {
+  struct {
+    const char* What;
+    double w, Acc;
+    double Want;
+    int StoppedBefore, StoppedAfter;
+  } cases[] = {
+      {"governed range, full accelerator", 1650, 1, 0.928125, 0, 0},
+      {"governed range, half accelerator", 1350, 0.5, 0.49067755282402037, 0, 0},
+      {"above the governed speed", 3060, 1, -0.09777777777777778, 0, 0},
+      {"above the governed speed of half accelerator", 2460, 0.5, -0.09777777777777778, 0, 0},
+      {"at or below half idle", 270, 1, -0.066, 0, 0},
+      {"exactly half idle", 300, 1, 0, 0, 0},
+      {"turning backwards during the count-down", -60, 0, 0.09777777777777778, 40, 39},
+      {"below 0.4 idle: stalls, and the count-down follows the running law", 150, 1, -0.18333333333333332, 0, 39},
+  };
+  for (auto c : cases) {
+    Init(0);
+    Bus.Hol = 600;
+    Bus.MaxOb = 3000;
+    Bus.Stopped = static_cast<Rtl::Shortint>(c.StoppedBefore);
+    EXPECT_NEAR(BusObj::f(c.w, c.Acc), c.Want, 1e-13) << c.What;
+    EXPECT_EQ(Bus.Stopped, c.StoppedAfter) << c.What;
+  }
+}
+
+// The coupling of the automatic gearboxes: when it slips (with its hysteresis) and how far it
+// closes. Idle 600, BestW 2000, smoothed accelerator 0.5, engine 1000 rpm, coupling at 0.2.
+TEST_F(BusDrive, CouplingLawOfTheAutomatics) {
+  struct {
+    int Auto, Index;
+    bool WasSlipping;
+    double w1;
+    bool Slips;
+  } cases[] = {
+      {1, 1, false, 5000, true},  {1, -1, false, 0, true},     {1, 2, true, 0, false},
+      {2, 1, false, 5000, true},  {2, 2, false, 5000, true},   {2, -1, false, 5000, true},
+      {2, 3, true, 1512, true},   {2, 3, true, 1513, false},   {2, 3, false, 1437, true},
+      {2, 3, false, 1438, false}, {3, 1, true, 799, true},     {3, 1, true, 800, false},
+      {3, 1, false, 674, true},   {3, 1, false, 675, false},   {3, -1, true, 799, true},
+      {3, 2, true, 0, false},     {4, 1, false, 5000, true},   {4, 2, true, 1024, true},
+      {4, 2, true, 1025, false},  {4, -1, false, 799, true},   {4, -1, false, 800, false},
+      {4, 3, true, 0, false},     {5, 1, true, 924, true},     {5, 1, true, 925, false},
+      {5, 1, false, 849, true},   {5, 1, false, 850, false},   {5, 2, true, 0, false},
+  };
+  for (auto c : cases) {
+    Init(2, 1357);
+    Bus.Auto = static_cast<Rtl::Byte>(c.Auto);
+    Bus.CountT = 3;
+    Bus.Hol = 600;
+    Bus.BestW = 2000;
+    Bus.LastAcc = 0.5;
+    Bus.Index = static_cast<Rtl::Shortint>(c.Index);
+    Bus.IsHyd = c.WasSlipping;
+    Bus.w1 = c.w1;
+    Bus.w2 = 1000;
+    Bus.HydK = 0.2;
+    Bus.Speed = 1;
+    BusObj::GetHydK(0);
+    EXPECT_EQ(Bus.IsHyd, c.Slips) << "kind " << c.Auto << " gear " << c.Index << " w1 " << c.w1;
+    // Slipping: half of (w2 / top)^2, top 1.4 BestW for kind 5; locked: closes by 0.06 a step.
+    const double Want = !c.Slips ? 0.26 : c.Auto == 5 ? 0.06377551020408163 : 0.125;
+    EXPECT_NEAR(Bus.HydK, Want, 1e-15) << "kind " << c.Auto << " gear " << c.Index << " w1 " << c.w1;
+  }
+  struct {
+    const char* What;
+    int Index;
+    double w2, HydK, Pedal, Speed;
+    double Want;
+  } values[] = {
+      {"neutral opens it", 0, 1000, 0.2, 0, 1, 0},
+      {"engine stopped", 1, 0, 0.2, 0, 1, 0},
+      {"above BestW: one half", 1, 3000, 0.6, 0, 1, 0.5},
+      {"closes by at most 0.04 while slipping", 1, 1000, 0, 0, 1, 0.04},
+      {"opens at once", 1, 1000, 0.9, 0, 1, 0.125},
+      {"hard braking at a standstill opens it", 1, 1000, 0.2, -0.8, 0.05, 0},
+      {"braking a little less", 1, 1000, 0.2, -0.79375, 0, 0.125},
+      {"hard braking while rolling", 1, 1000, 0.2, -1, 0.0501, 0.125},
+      {"hard braking rolling backwards", 1, 1000, 0.2, -1, -0.0501, 0.125},
+  };
+  for (auto v : values) {
+    Init(2, 1357);
+    ASSERT_EQ(Bus.Auto, 1);
+    Bus.BestW = 2000;
+    Bus.Index = static_cast<Rtl::Shortint>(v.Index);
+    Bus.w1 = 0;
+    Bus.w2 = v.w2;
+    Bus.HydK = v.HydK;
+    Bus.Speed = v.Speed;
+    BusObj::GetHydK(v.Pedal);
+    EXPECT_NEAR(Bus.HydK, v.Want, 1e-15) << v.What;
+  }
+  // The drivetrain step hands the pedal itself to the coupling, brake included.
+  for (double Pedal : {-0.9, -0.5}) {
+    Init(2, 1357);
+    Bus.Stopped = 0;
+    Bus.Index = 1;
+    Bus.w2 = 1000;
+    Bus.HydK = 0.2;
+    BusObj::AccPM(Pedal);
+    EXPECT_EQ(Bus.HydK == 0, Pedal < -0.8) << Pedal;
+  }
+}
+
+// Braking in neutral and a shaft braked to a halt bring the speed to exactly 0 (the finish test
+// needs it); the engine speed does not pass through 0 in one step.
+TEST_F(BusDrive, DrivetrainStepStopsExactly) {
+  struct {
+    const char* What;
+    int Index;
+    double Speed;
+  } cases[] = {{"neutral, rolling forward", 0, 0.001}, {"neutral, rolling backward", 0, -0.001},
+               {"first gear", 1, 0.001}, {"reverse", -1, -0.001}};
+  for (auto c : cases) {
+    Init(0);
+    Bus.Stopped = 0;
+    Bus.Index = static_cast<Rtl::Shortint>(c.Index);
+    Bus.HydK = 0;  // clutch open: the engine does not drive the shaft
+    Bus.Speed = c.Speed;
+    Bus.w1 = c.Index ? c.Speed / Bus.Transmission[c.Index] * 1500 : 400;
+    Bus.w2 = Bus.Hol;
+    BusObj::AccPM(-1);
+    EXPECT_EQ(Bus.Speed, 0) << c.What;
+  }
+  // The grip limits the brake: on snow the full pedal brakes as half of it does on a dry road.
+  double Lost[2];
+  for (int Snow = 0; Snow < 2; ++Snow) {
+    Init(0, 2468, Snow ? BusObj::wSnow : BusObj::wNormal);
+    Bus.Stopped = 0;
+    Bus.w2 = Bus.Hol;
+    Bus.Speed = 2;
+    BusObj::Rt = 1.0 / 1200;
+    BusObj::AccPM(Snow ? -1 : -0.5);
+    Lost[Snow] = 2 - Bus.Speed;
+  }
+  EXPECT_EQ(Lost[0], Lost[1]);
+  // The starter lifts a backwards-turning engine: it stops at 0 instead of crossing it.
+  Init(0);
+  Bus.Stopped = -5;
+  Bus.w2 = -50;
+  BusObj::AccPM(0);
+  EXPECT_EQ(Bus.w2, 0);
+}
