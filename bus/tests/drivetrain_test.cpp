@@ -163,6 +163,10 @@ TEST_F(BusDrive, GearKeysAreIgnoredWhileTheClutchIsEngaged) {
   Step(Idle, Centre, '1');
   EXPECT_EQ(Bus.Index, -1);
   EXPECT_EQ(Com.ManualIndex_, 63);
+  // With the clutch open the lever takes the key; neutral holds the shaft at 400 rpm.
+  Steps(3, Idle, Centre, '0', true);
+  EXPECT_EQ(Bus.Index, 0);
+  EXPECT_EQ(Bus.w1, 400);
   // A digit above the top gear is no gear key at all.
   Init(2, 1357);
   Step(Brake, Centre, '3');
@@ -604,4 +608,35 @@ TEST_F(BusDrive, DrivetrainStepStopsExactly) {
   Bus.w2 = -50;
   BusObj::AccPM(0);
   EXPECT_EQ(Bus.w2, 0);
+}
+
+// A shift opens the coupling by the gearbox kind: kind 2 fully, kind 4 less when it leaves
+// first gear, the others to 0.3 AntiSqr(LastAcc) (0.225 at LastAcc 0.5).
+TEST_F(BusDrive, ShiftOpensTheCouplingByKind) {
+  struct {
+    int Auto, From;
+    Rtl::Shortint Lever;
+    int To;
+    double HydK;
+  } cases[] = {
+      {1, 1, 3, 2, 0.225}, {2, 1, 3, 2, 0},  {3, 1, 3, 2, 0.225},  {4, 1, 3, 2, 0.1125}, {4, 2, 3, 3, 0.225},
+      {5, 1, 3, 2, 0.225}, {1, 1, 63, -1, 0.225}, {2, 1, 63, -1, 0}, {4, 1, 63, -1, 0.225},
+  };
+  for (auto c : cases) {
+    Init(2, 1357);
+    ASSERT_EQ(Bus.CountT, 3);
+    Bus.Auto = static_cast<Rtl::Byte>(c.Auto);
+    Bus.LastAcc = 0.5;
+    Bus.Index = static_cast<Rtl::Shortint>(c.From);
+    Bus.ManualIndex = static_cast<Rtl::Shortint>(c.From);
+    Com.ManualIndex_ = c.Lever;
+    Bus.HydK = 1;
+    // Just past the up-shift point of the gear (U = 0.7 at LastAcc 0.5); standing for reverse.
+    Bus.Speed = c.To > 0 ? Bus.Transmission[c.From] * 0.7 * Bus.BWK * 1.01 : 0;
+    Bus.w2 = c.To > 0 ? Bus.Speed / Bus.Transmission[c.To] * 1500 : 0;
+    BusObj::SetIndex();
+    EXPECT_EQ(Bus.Index, c.To) << "kind " << c.Auto << " from " << c.From;
+    EXPECT_DOUBLE_EQ(Bus.HydK, c.HydK) << "kind " << c.Auto << " from " << c.From << " to " << c.To;
+    EXPECT_FALSE(Bus.Fired);
+  }
 }
