@@ -115,6 +115,9 @@ void BM_RaceStep(benchmark::State& State) {
   }
   if (BusObj::Bus.Crashed) State.SkipWithError("the bus crashed");
   State.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+  // The time a whole full-length run takes at this rate.
+  State.counters["whole_run_s"] = benchmark::Counter(static_cast<double>(State.iterations()) / RunSteps,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RaceStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
