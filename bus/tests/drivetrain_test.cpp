@@ -14,7 +14,7 @@ using BusObj::Bus;
 using BusObj::Com;
 using Rtl::Word;
 
-constexpr Word Brake = 479, Idle = 240, Half = 80, Centre = 1200;
+constexpr Word Brake = 479, Idle = 240, Centre = 1200;
 
 class BusDrive : public ::testing::Test {
  protected:
