@@ -63,6 +63,9 @@ void ClampMouse();
 int CanvasToMouse(int Canvas, int Size, std::int16_t Lo, std::int16_t Hi);
 double MouseToCanvas(int Pos, int Size, std::int16_t Lo, std::int16_t Hi);  // the inverse: the middle of its span
 void ResetInput();
+// No display for the window: one line naming the cause and the --headless option on standard
+// error, then exit code 1.
+[[noreturn]] void NoDisplay(const std::string& Cause);
 void PushKey(std::uint8_t Byte);   // into the key buffer (a full buffer drops the key)
 void PushKeyCode(int Code);        // Code < 256: a character; 0x100 | ext: 0 then ext
 void SendScan(std::uint8_t Code);  // to the scan-code hook
@@ -97,8 +100,10 @@ struct TSquareWave {
   void Fill(float* Out, int Count, unsigned Hz);
 };
 
-bool Start(std::string& Error);
+bool Start(std::string& Error);  // the timer only; the window opens at the first graphics mode
 void Stop();
+bool WindowOpen();
+bool AudioOpen();                  // the audio device opens at the first tone
 void Pump();
 void Idle();
 void WaitTick(std::int32_t T);

@@ -158,12 +158,7 @@ std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
   } else {
     OpenToneLogOrFail();
     std::string err;
-    if (!Sdl::Start(err)) {
-      std::fprintf(stderr, "%s: no display (%s); use --headless SCRIPT to run without a window\n",
-                   Core::ProgName.c_str(), err.c_str());
-      Core::CloseToneLog();
-      std::exit(1);
-    }
+    if (!Sdl::Start(err)) Core::NoDisplay(err);
     Core::IsHeadless = false;
     SdlRunning = true;
   }
@@ -172,6 +167,13 @@ std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
     std::atexit(Shutdown);
   }
   return rest;
+}
+
+void Core::NoDisplay(const std::string& Cause) {
+  std::fprintf(stderr, "%s: no display (%s); use --headless SCRIPT to run without a window\n",
+               Core::ProgName.c_str(), Cause.c_str());
+  Shutdown();
+  std::exit(1);
 }
 
 void InitHeadless(std::string_view ScriptText, bool StopAtEnd) {

@@ -1,5 +1,6 @@
 // The PC speaker through host audio: a square wave at the requested frequency, phase kept
-// across tone changes, gently low-passed, with the --volume setting. No device: silence.
+// across tone changes, gently low-passed, with the --volume setting. The device opens at the
+// first tone, not before; no device: silence.
 #include <SDL.h>
 
 #include <atomic>
@@ -36,6 +37,7 @@ void TSquareWave::Fill(float* Out, int Count, unsigned Hz) {
 namespace {
 
 SDL_AudioDeviceID Device = 0;
+bool Tried = false;  // the device was asked for (once per start: a missing one stays silent)
 std::atomic<unsigned> ToneHz{0};
 TSquareWave Wave;
 
@@ -47,6 +49,7 @@ void Fill(void*, Uint8* Stream, int Len) {
 }  // namespace
 
 void AudioStart() {
+  Tried = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{}, have{};
   want.freq = 48000;
@@ -65,6 +68,7 @@ void AudioStart() {
 }
 
 void AudioStop() {
+  Tried = false;
   if (Device) {
     SDL_CloseAudioDevice(Device);
     Device = 0;
@@ -72,6 +76,11 @@ void AudioStop() {
   }
 }
 
-void ToneChanged(std::uint16_t Hz) { ToneHz.store(Hz, std::memory_order_relaxed); }
+void ToneChanged(std::uint16_t Hz) {
+  ToneHz.store(Hz, std::memory_order_relaxed);
+  if (Hz != 0 && !Tried) AudioStart();
+}
+
+bool AudioOpen() { return Device != 0; }
 
 }  // namespace Platform::Sdl

@@ -1,10 +1,17 @@
 // The window backend: one resizable window with a 4:3 canvas for both graphics modes, sharp
 // scaling, the mouse policy of menus and races, keys by position and typed text in CP866.
+//
+// The window opens at the first graphics mode and the audio device at the first tone, so a
+// console program (the texture converter) starts no display or audio at all. A program that
+// sets a graphics mode without a display ends there with exit code 1 and one line naming the
+// cause. Until the window opens the timer runs on the host's clock alone.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -24,7 +31,7 @@ SDL_Texture* Src = nullptr;   // the mode's picture, 320x200 or 640x480
 SDL_Texture* Mid = nullptr;   // the picture at the next integer multiple (nearest), scaled down linearly
 int MidW = 0, MidH = 0;
 int SrcW = 0, SrcH = 0;
-bool Started = false;
+bool Started = false;  // the timer runs (Start); the window is open when Win is set
 bool TargetsOk = false;
 std::uint32_t Pixels[640 * 480];
 std::uint32_t Pal[256];
@@ -71,7 +78,7 @@ SDL_Rect Letterbox(int W, int H) {
 std::uint64_t LastRender = 0;
 
 void Render() {
-  if (!Started) return;
+  if (!Win) return;
   std::uint64_t now = SDL_GetTicks64();
   if (LastRender != 0 && now - LastRender < 15) {
     RenderDue = true;
@@ -110,7 +117,7 @@ void Render() {
 
 // Converts the whole picture of the current mode and shows it.
 void Repaint() {
-  if (!Started) return;
+  if (!Win) return;
   RefreshPalette();
   if (Src && CurMode == Mode::Col256) {
     Frame256ToArgb(Screen256, Pal, Pixels, 320 * 200);
@@ -148,7 +155,7 @@ void ApplyRelative() {
 }
 
 void UpdateGrab() {
-  if (!Started) return;
+  if (!Win) return;
   bool grab = Mouse.Relative && Focused;
   SDL_SetRelativeMouseMode(grab ? SDL_TRUE : SDL_FALSE);
   AccX = AccY = 0;
@@ -167,6 +174,7 @@ void SendBreak(int Scan) {
 }
 
 void ToggleFullscreen() {
+  if (!Win) return;
   bool full = SDL_GetWindowFlags(Win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(Win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Render();
@@ -301,38 +309,78 @@ std::int32_t TickOf(std::uint64_t Counter) {
 
 }  // namespace
 
-bool Start(std::string& Error) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    Error = SDL_GetError();
+namespace {
+
+// A video driver that shows nothing (SDL falls back to "offscreen" when no display answers) is
+// no display: it is used only when SDL_VIDEODRIVER asks for it.
+bool InitVideo(std::string& Cause) {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  if (forced && *forced) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    Cause = std::string("video driver \"") + forced + "\": " + SDL_GetError();
     return false;
   }
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  struct TTry {
+    const char* Driver;
+    std::string Cause;
+  };
+  std::vector<TTry> tries;
+  if (x11 && *x11) tries.push_back({"x11", std::string("cannot open the X display \"") + x11 + "\""});
+  if (wayland && *wayland)
+    tries.push_back({"wayland", std::string("cannot open the Wayland display \"") + wayland + "\""});
+  tries.push_back({"KMSDRM", "DISPLAY is not set"});
+  for (const TTry& t : tries) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, t.Driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (Cause.empty()) Cause = t.Cause;
+  }
+  return false;
+}
+
+// The window, its renderer and the text input; on failure the program ends (exit code 1).
+void OpenWindow() {
+  std::string cause;
+  if (!InitVideo(cause)) NoDisplay(cause);
   Uint32 flags = SDL_WINDOW_RESIZABLE | (Opt.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Win = SDL_CreateWindow(ProgName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * Opt.Scale,
                          480 * Opt.Scale, flags);
   if (!Win) {
-    Error = SDL_GetError();
-    SDL_Quit();
-    return false;
+    cause = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    NoDisplay(cause);
   }
   Ren = SDL_CreateRenderer(Win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!Ren) Ren = SDL_CreateRenderer(Win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!Ren) Ren = SDL_CreateRenderer(Win, -1, 0);
   if (!Ren) {
-    Error = SDL_GetError();
+    cause = std::string("cannot draw in a window: ") + SDL_GetError();
     SDL_DestroyWindow(Win);
     Win = nullptr;
-    SDL_Quit();
-    return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    NoDisplay(cause);
   }
   SDL_RendererInfo info;
   TargetsOk = SDL_GetRendererInfo(Ren, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  Started = true;
   Focused = true;
   PalDirty = true;
+  LastRender = 0;
+  UpdateGrab();
+}
+
+}  // namespace
+
+bool Start(std::string& Error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    Error = SDL_GetError();
+    return false;
+  }
+  Started = true;
 
   CounterFreq = SDL_GetPerformanceFrequency();
   Counter0 = SDL_GetPerformanceCounter();
@@ -348,27 +396,30 @@ bool Start(std::string& Error) {
     secs = lt.tm_hour * 3600.0 + lt.tm_min * 60.0 + lt.tm_sec + frac;
   }
   StartOffset = static_cast<std::int64_t>(secs * static_cast<double>(CounterFreq));
-  AudioStart();
-  ModeChanged();
   return true;
 }
 
 void Stop() {
   if (!Started) return;
   AudioStop();
-  if (SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_FALSE);
-  if (Mid) SDL_DestroyTexture(Mid);
-  if (Src) SDL_DestroyTexture(Src);
+  if (Win) {
+    if (SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (Mid) SDL_DestroyTexture(Mid);
+    if (Src) SDL_DestroyTexture(Src);
+    SDL_DestroyRenderer(Ren);
+    SDL_DestroyWindow(Win);
+  }
   Mid = Src = nullptr;
   MidW = MidH = 0;
-  SDL_DestroyRenderer(Ren);
-  SDL_DestroyWindow(Win);
+  SrcW = SrcH = 0;
   Ren = nullptr;
   Win = nullptr;
   Started = false;
   HeldScans.clear();
   SDL_Quit();
 }
+
+bool WindowOpen() { return Win != nullptr; }
 
 namespace {
 // Takes the host's waiting events (also while the program waits for a tick).
@@ -383,7 +434,7 @@ void ProcessEvents() {
 
 // One poll of the program.
 void Pump() {
-  if (!Started) return;
+  if (!Win) return;
   for (int b = 0; b < 2; ++b)
     if (ReleasePending[b] && Seen[b]) {
       (b == 0 ? Mouse.Left : Mouse.Right) = false;
@@ -395,6 +446,10 @@ void Pump() {
 
 void Idle() {
   if (!Started) return;
+  if (!Win) {
+    SDL_Delay(1);
+    return;
+  }
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, 1)) Handle(e);
   ProcessEvents();
@@ -403,7 +458,7 @@ void Idle() {
 void WaitTick(std::int32_t T) {
   if (!Started) return;
   for (;;) {
-    ProcessEvents();
+    if (Win) ProcessEvents();
     std::uint64_t now = SDL_GetPerformanceCounter();
     if (TickOf(now) != T) return;
     // Sleep until about the next tick, waking for host events on the way.
@@ -413,7 +468,8 @@ void WaitTick(std::int32_t T) {
     double ms = static_cast<double>(next - units * 1193180u) / 1193180.0 * 1000.0 / static_cast<double>(CounterFreq);
     int wait = std::clamp(static_cast<int>(std::ceil(ms)), 1, 60);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, wait)) Handle(e);
+    if (!Win) SDL_Delay(static_cast<Uint32>(wait));
+    else if (SDL_WaitEventTimeout(&e, wait)) Handle(e);
   }
 }
 
@@ -429,7 +485,7 @@ std::int64_t TimeOfDay100() {
 }
 
 void Present() {
-  if (!Started) return;
+  if (!Win) return;
   if (PalDirty) RefreshPalette();
   if (Src && CurMode == Mode::Col256) {
     Frame256ToArgb(Screen256, Pal, Pixels, 320 * 200);
@@ -439,7 +495,7 @@ void Present() {
 }
 
 void PresentPlanes(const std::uint8_t* const Planes[4], int FirstRow, int Rows) {
-  if (!Started) {
+  if (!Win) {
     PlanesToColours(Planes, FirstRow, Rows, Screen16);
     return;
   }
@@ -462,6 +518,10 @@ void PresentPlanes(const std::uint8_t* const Planes[4], int FirstRow, int Rows) 
 
 void ModeChanged() {
   if (!Started) return;
+  if (!Win) {
+    if (CurMode == Mode::Text) return;
+    OpenWindow();
+  }
   if (Src) SDL_DestroyTexture(Src);
   Src = nullptr;
   SrcW = SrcH = 0;
@@ -477,7 +537,7 @@ void ModeChanged() {
 void PaletteChanged() { PalDirty = true; }
 
 void MouseMoved() {
-  if (!Started || Mouse.Relative || SDL_GetMouseFocus() != Win) return;
+  if (!Win || Mouse.Relative || SDL_GetMouseFocus() != Win) return;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(Win, &ww, &wh);
   SDL_Rect box = Letterbox(ww, wh);

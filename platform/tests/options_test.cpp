@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,15 +109,50 @@ TEST(Options, HeadlessRunStopsWithCode3WhenTheScriptEnds) {
   std::filesystem::remove(p);
 }
 
-TEST(Options, WindowWithoutADisplayEndsWithCode1) {
+// Without any display SDL would fall back to its invisible "offscreen" driver; that must not
+// count as a display. A console program that never sets a graphics mode runs on regardless.
+TEST(Options, WindowWithoutADisplay) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "this machine has a console display";
+  auto noDisplay = [] {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  };
+  const char* message = "^prog: no display \\(DISPLAY is not set\\); use --headless SCRIPT to run without a window\n$";
   EXPECT_EXIT(
       {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        noDisplay();
         InitWith({"prog"});
+        SetMode(Mode::Planar16);
       },
-      ::testing::ExitedWithCode(1), "^prog: no display \\(.*\\); use --headless SCRIPT to run without a window\n$");
+      ::testing::ExitedWithCode(1), message);
+  EXPECT_EXIT(
+      {
+        noDisplay();
+        InitWith({"prog"});
+        Sound(440);
+        NoSound();
+        SetMode(Mode::Col256);
+      },
+      ::testing::ExitedWithCode(1), message);
+  // Console only: text mode, the clock, the speaker, the console; no window, no audio until a tone.
+  EXPECT_EXIT(
+      {
+        noDisplay();
+        InitWith({"prog"});
+        bool ok = !Headless() && !Sdl::WindowOpen() && !Sdl::AudioOpen();
+        SetMode(Mode::Text);
+        std::int32_t t = Ticks();
+        WaitTickChange(t);
+        ok = ok && Ticks() != t && !Sdl::WindowOpen() && !Sdl::AudioOpen();
+        Sound(440);
+        ok = ok && Sdl::AudioOpen() && !Sdl::WindowOpen();
+        NoSound();
+        std::fprintf(stderr, ok ? "console ok\n" : "wrong\n");
+        std::exit(ok ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "^console ok\n$");
 }
 
 }  // namespace

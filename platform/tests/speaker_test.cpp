@@ -32,8 +32,12 @@ TEST(Speaker, SquareWaveAtTheFrequencyAndVolume) {
     EXPECT_NEAR(Crossings(s), c.Crossings, 2) << c.Hz;
     float peak = 0;
     for (float v : s) peak = std::max(peak, std::fabs(v));
-    if (c.Crossings && c.Hz <= 1000) EXPECT_NEAR(peak, 0.4f * c.Volume / 100, 0.001f) << c.Hz;  // full swing below the filter
-    if (!c.Crossings) EXPECT_EQ(peak, 0.0f) << c.Hz;
+    if (c.Crossings && c.Hz <= 1000) {
+      EXPECT_NEAR(peak, 0.4f * c.Volume / 100, 0.001f) << c.Hz;  // full swing below the filter
+    }
+    if (!c.Crossings) {
+      EXPECT_EQ(peak, 0.0f) << c.Hz;
+    }
   }
 }
 
