@@ -211,6 +211,8 @@ void InitGraph(Byte Mode) {
   StartMode = static_cast<Byte>(Platform::GetMode());
   GraphMode = Mode;
   Platform::SetMode(Platform::Mode::Planar16);
+  // Switching the mode clears the display's planes: rows a shorter mode lacks show nothing.
+  std::memset(Shown, 0, sizeof Shown);
   MaxX = GetMaxX = 639;
   MemX = 79;
   MaxY = GetMaxY = Mode > 16 ? 479 : (Mode == 16 ? 349 : 199);
@@ -265,7 +267,7 @@ void OutBuffer(Word Count) {
     for (int p = 0; p < 4; ++p) std::memcpy(Shown[p] + from, Buffer[p] + from, len);
   }
   const std::uint8_t* planes[4] = {Shown[0], Shown[1], Shown[2], Shown[3]};
-  Platform::PresentPlanes(planes, 0, 480);
+  Platform::PresentPlanes(planes, 0, MaxY + 1);
 }
 
 void NormWin() {

@@ -519,6 +519,27 @@ TEST_F(VGATest, OutBufferInBandsShowsEveryRow) {
   }
 }
 
+TEST_F(VGATest, ShorterModeShowsNothingBelowItsLastRow) {
+  // A full 480-row picture, then the 350- and 200-row modes: the rows below their last one
+  // must not keep showing the earlier picture.
+  Bar(0, 0, 639, 479, 12);
+  OutBuffer(GetMaxY);
+  for (Byte mode : {VGA_640X350, VGA_640X200}) {
+    CloseGraph();
+    InitGraph(mode);
+    ClearBuffer();
+    Bar(0, 0, 639, 479, 9);
+    OutBuffer(GetMaxY);
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    Platform::Snapshot(px, w, h);
+    ASSERT_EQ(h, 480);
+    EXPECT_EQ(px[MaxY * 640 + 5], EGANum[9]) << int(mode);
+    for (int y = MaxY + 1; y < 480; ++y)
+      for (int x = 0; x < 640; x += 7) ASSERT_EQ(px[y * 640 + x], 0) << int(mode) << ": " << x << "," << y;
+  }
+}
+
 TEST_F(VGATest, ScreenFileLayout) {
   ToScratch();
   SetRGB(EGANum[3], 1, 32, 63);
