@@ -135,13 +135,15 @@ const FolderScan* Scan(const std::string& dir) {
 
 // Keeps the scan of the folder of Host up to date after the layer itself added or removed the
 // entry. Fresh tells whether the scan was current just before the change; otherwise it is dropped.
-void NoteChange(const std::string& host, bool fresh, bool added) {
+// DirNow, when given, is the folder's state after the change (one look serves two changes).
+void NoteChange(const std::string& host, bool fresh, bool added, const struct stat* dirNow = nullptr) {
   std::size_t p = host.find_last_of('/');
   std::string dir = p == 0 ? "/" : host.substr(0, p);
   auto it = gScans.find(dir);
   if (it == gScans.end()) return;
   struct stat st;
-  if (!fresh || stat(dir.c_str(), &st) != 0) {
+  if (fresh && dirNow) st = *dirNow;
+  if (!fresh || (!dirNow && stat(dir.c_str(), &st) != 0)) {
     gScans.erase(it);
     return;
   }
@@ -167,16 +169,40 @@ bool ScanFresh(const std::string& host) {
   return it != gScans.end() && stat(dir.c_str(), &st) == 0 && SameTime(it->second.MTime, st.st_mtim);
 }
 
+// What the lookup of a name learnt about its last component, so that the operation that follows
+// does not ask the host again: its lstat when the exact spelling exists, or that no entry of the
+// folder matches in any spelling (the folder's scan is then current).
+struct Lookup {
+  bool Stat = false;
+  struct stat St {};
+  bool Absent = false;
+};
+
 // The entry of folder Dir whose name matches the CP866 component Comp case-insensitively:
 // the exact spelling first, else the first match in byte order. Empty when there is none.
-std::string FindEntry(const std::string& dir, std::string_view comp, bool& dirOk) {
+std::string FindEntry(const std::string& dir, std::string_view comp, bool& dirOk, Lookup& at) {
   dirOk = true;
+  at = Lookup{};
   std::string exact = Rtl::Cp866ToUtf8(comp);
-  if (Exists(Join(dir, exact))) return exact;
+  std::string full = Join(dir, exact);
+  if (lstat(full.c_str(), &at.St) == 0) {
+    at.Stat = true;
+    return exact;
+  }
+  const bool gone = errno == ENOENT;
   const FolderScan* f = Scan(dir);
   if (!f) { dirOk = false; return {}; }
   auto it = f->ByFold.find(FoldKey(comp));
-  return it == f->ByFold.end() ? std::string() : it->second.front();
+  if (it != f->ByFold.end()) return it->second.front();
+  at.Absent = gone;
+  return {};
+}
+
+// The lstat of Host, from the lookup when it has it; false when there is no such entry.
+bool LStatOf(const std::string& host, const Lookup& at, struct stat& st) {
+  if (at.Stat) { st = at.St; return true; }
+  if (at.Absent) { errno = ENOENT; return false; }
+  return lstat(host.c_str(), &st) == 0;
 }
 
 int Slot(int handle) {
@@ -193,20 +219,28 @@ int NewHandle(int fd) {
   return static_cast<int>(gFds.size()) - 1 + FirstHandle;
 }
 
-int OpenHost(const std::string& host, int flags, int& Handle) {
+int OpenHost(const std::string& host, int flags, int& Handle, const Lookup& at) {
   Handle = -1;
   // A read-only file (no owner write bit) refuses writing for every user, root included, as
-  // the DOS read-only attribute does.
-  struct stat pre;
-  if ((flags & (O_WRONLY | O_RDWR)) && stat(host.c_str(), &pre) == 0 && S_ISREG(pre.st_mode) &&
-      !(pre.st_mode & S_IWUSR))
-    return 5;
+  // the DOS read-only attribute does. The entry the lookup saw is checked before the open; an
+  // open that truncates looks at the file first, any other open for writing at the opened file.
+  const bool writing = flags & (O_WRONLY | O_RDWR);
+  const bool known = at.Absent || (at.Stat && !S_ISLNK(at.St.st_mode));
+  if (writing && known && !at.Absent && S_ISREG(at.St.st_mode) && !(at.St.st_mode & S_IWUSR)) return 5;
+  if (writing && !known && (flags & O_TRUNC)) {
+    struct stat pre;
+    if (stat(host.c_str(), &pre) == 0 && S_ISREG(pre.st_mode) && !(pre.st_mode & S_IWUSR)) return 5;
+  }
   int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return ErrCode(errno);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a folder is no file
-    close(fd);
-    return 5;
+  // A folder is no file; one never opens for writing, so only other opens need the look.
+  if (!writing || !known) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+        (writing && !(flags & O_TRUNC) && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))) {
+      close(fd);
+      return 5;
+    }
   }
   int h = NewHandle(fd);
   if (h < 0) {
@@ -242,7 +276,11 @@ void SetProgramArgv0(const char* Argv0) { gArgv0 = Argv0 ? Argv0 : ""; }
 std::int32_t HeapSize() { return gHeapSize; }
 void SetHeapSize(std::int32_t Bytes) { gHeapSize = Bytes < 0 ? 0 : Bytes; }
 
-int HostPath(std::string_view DosName, std::string& Host) {
+namespace {
+
+// HostPath, also telling what the lookup learnt about the last component.
+int Resolve(std::string_view DosName, std::string& Host, Lookup& at) {
+  at = Lookup{};
   Host.clear();
   if (DosName.find('\0') != std::string_view::npos) return 3;
   std::string_view s = DosName;
@@ -269,7 +307,7 @@ int HostPath(std::string_view DosName, std::string& Host) {
     if (c == ".") continue;
     if (c == "..") { cur = Parent(cur); continue; }
     bool dirOk;
-    std::string name = FindEntry(cur, c, dirOk);
+    std::string name = FindEntry(cur, c, dirOk, at);
     if (!dirOk) return 3;
     if (name.empty()) {
       if (!last) return 3;
@@ -278,25 +316,46 @@ int HostPath(std::string_view DosName, std::string& Host) {
     cur = Join(cur, name);
     if (!last && !IsDir(cur)) return 3;
   }
+  // What was learnt is about the last component only ("." or ".." at the end leave nothing).
+  if (comps.empty() || comps.back() == "." || comps.back() == "..") at = Lookup{};
   Host = cur;
   return 0;
+}
+
+}  // namespace
+
+int HostPath(std::string_view DosName, std::string& Host) {
+  Lookup at;
+  return Resolve(DosName, Host, at);
 }
 
 int FileOpen(std::string_view DosName, OpenMode M, int& Handle) {
   Handle = -1;
   std::string host;
-  if (int e = HostPath(DosName, host)) return e;
+  Lookup at;
+  if (int e = Resolve(DosName, host, at)) return e;
+  if (at.Absent) return 2;
   int flags = M == OpenMode::Read ? O_RDONLY : M == OpenMode::Write ? O_WRONLY : O_RDWR;
-  return OpenHost(host, flags, Handle);
+  return OpenHost(host, flags, Handle, at);
 }
 
 int FileCreate(std::string_view DosName, int& Handle) {
   Handle = -1;
   std::string host;
-  if (int e = HostPath(DosName, host)) return e;
-  if (IsDir(host)) return 5;
-  bool isNew = !Exists(host), fresh = isNew && ScanFresh(host);
-  int e = OpenHost(host, O_RDWR | O_CREAT | O_TRUNC, Handle);
+  Lookup at;
+  if (int e = Resolve(DosName, host, at)) return e;
+  bool isNew, fresh;
+  if (at.Absent) {  // the lookup has just scanned the folder
+    isNew = fresh = true;
+  } else if (at.Stat && !S_ISLNK(at.St.st_mode)) {
+    if (S_ISDIR(at.St.st_mode)) return 5;
+    isNew = fresh = false;
+  } else {
+    if (IsDir(host)) return 5;
+    isNew = !Exists(host);
+    fresh = isNew && ScanFresh(host);
+  }
+  int e = OpenHost(host, O_RDWR | O_CREAT | O_TRUNC, Handle, at);
   if (e == 0 && isNew) NoteChange(host, fresh, true);
   return e;
 }
@@ -382,9 +441,10 @@ int FileClose(int Handle) {
 
 int FileErase(std::string_view DosName) {
   std::string host;
-  if (int e = HostPath(DosName, host)) return e;
+  Lookup at;
+  if (int e = Resolve(DosName, host, at)) return e;
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0) return ErrCode(errno);
+  if (!LStatOf(host, at, st)) return ErrCode(errno);
   if (S_ISDIR(st.st_mode)) return 5;
   if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return 5;  // read-only, as DOS refuses
   bool fresh = ScanFresh(host);
@@ -395,23 +455,33 @@ int FileErase(std::string_view DosName) {
 
 int FileRename(std::string_view OldDosName, std::string_view NewDosName) {
   std::string from, to;
-  if (int e = HostPath(OldDosName, from)) return e;
+  Lookup atFrom, atTo;
+  if (int e = Resolve(OldDosName, from, atFrom)) return e;
   struct stat a;
-  if (lstat(from.c_str(), &a) != 0) return ErrCode(errno);
-  if (int e = HostPath(NewDosName, to)) return e;
+  if (!LStatOf(from, atFrom, a)) return ErrCode(errno);
+  if (int e = Resolve(NewDosName, to, atTo)) return e;
   struct stat b;
-  if (lstat(to.c_str(), &b) == 0) {
+  if (LStatOf(to, atTo, b)) {
     bool same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     // An existing file is replaced in one step (a save renames its finished temporary file
     // over the old one); a folder never is.
     if (!same && (S_ISDIR(b.st_mode) || S_ISDIR(a.st_mode))) return 5;
   }
-  bool freshTo = ScanFresh(to);
-  bool freshFrom = ScanFresh(from);
+  const bool oneDir = Parent(from) == Parent(to);
+  // A name found absent was looked up in a scan made just now.
+  bool freshTo = atTo.Absent || ScanFresh(to);
+  bool freshFrom = (oneDir && atTo.Absent) || ScanFresh(from);
   if (rename(from.c_str(), to.c_str()) != 0) return ErrCode(errno);
   if (from != to) {
-    NoteChange(from, freshFrom, false);
-    NoteChange(to, freshTo && (freshFrom || Parent(from) != Parent(to)), true);
+    if (oneDir) {
+      struct stat dirNow;
+      const bool ok = freshFrom && stat(Parent(from).c_str(), &dirNow) == 0;
+      NoteChange(from, ok, false, &dirNow);
+      NoteChange(to, ok && freshTo, true, &dirNow);
+    } else {
+      NoteChange(from, freshFrom, false);
+      NoteChange(to, freshTo, true);
+    }
   }
   return 0;
 }
