@@ -2,6 +2,7 @@
 // (headless, through a script) against the same pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,67 @@ TEST(Scenes, ProgramShotsShowTheScenes) {
     EXPECT_EQ(sw, w);
     EXPECT_EQ(sh, h);
     EXPECT_TRUE(got == want) << "scene " << s.name << ": the program's shot differs from the drawn frame";
+  }
+}
+
+TEST(Scenes, UnitBmpWritersShowTheScenes) {
+  // Each unit's own BMP writer against the frame on the display: the 16-colour file pixel for
+  // pixel (the cursors exist only on the display, so their strips are left out), the 256-colour
+  // file with its 240 rows taken from screen rows Round(r * 199 / 239).
+  const fs::path dir = fs::path(VORKAT_BINARY_DIR) / "scene-unit-bmp";
+  fs::create_directories(dir);
+  {
+    Draw(AllScenes[0]);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> shown;
+    Scenes::ShownRgb(w, h, shown);
+    const std::string file = (dir / "vga.bmp").string();
+    VGAGraph::WinMinX = 0;
+    VGAGraph::WinMinY = 0;
+    VGAGraph::WinMaxX = 639;
+    VGAGraph::WinMaxY = 479;
+    ASSERT_TRUE(VGAGraph::BufferToBmp256(file));
+    Close();
+    int bw = 0, bh = 0;
+    std::vector<std::uint8_t> bmp;
+    ASSERT_TRUE(Scenes::ReadBmpRgb(file, bw, bh, bmp));
+    ASSERT_EQ(bw, 640);
+    ASSERT_EQ(bh, 480);
+    auto underCursor = [](int x, int y) {
+      return (x >= 600 && x < 632 && y >= 440 && y < 456) || (x >= 632 && y >= 470);
+    };
+    std::size_t differ = 0, cursor = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 640 + x) * 3;
+        const bool same = bmp[i] == shown[i] && bmp[i + 1] == shown[i + 1] && bmp[i + 2] == shown[i + 2];
+        if (same) continue;
+        if (underCursor(x, y))
+          ++cursor;
+        else
+          ++differ;
+      }
+    EXPECT_EQ(differ, 0u) << "BufferToBmp256 differs from the shown frame (" << file << ")";
+    EXPECT_GT(cursor, 20u) << "the shown frame has the cursor, the buffer not";
+  }
+  {
+    Draw(AllScenes[1]);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> shown;
+    Scenes::ShownRgb(w, h, shown);
+    const std::string file = (dir / "col.bmp").string();
+    ColGraph::ScreenToBMP256(file);
+    Close();
+    int bw = 0, bh = 0;
+    std::vector<std::uint8_t> bmp;
+    ASSERT_TRUE(Scenes::ReadBmpRgb(file, bw, bh, bmp));
+    ASSERT_EQ(bw, 320);
+    ASSERT_EQ(bh, 240);
+    for (int r = 0; r < 240; ++r) {
+      const int sy = static_cast<int>(Rtl::Round(r * 199.0 / 239.0));
+      ASSERT_TRUE(std::equal(bmp.begin() + r * 960, bmp.begin() + (r + 1) * 960, shown.begin() + sy * 960))
+          << "image row " << r << " is not screen row " << sy << " (" << file << ")";
+    }
   }
 }
 
