@@ -41,15 +41,15 @@ void UnitInit() {
 }
 
 void AllocMap() {
-  if (!Map.DataL) Map.DataL = new (Rtl::GetMem(sizeof(TMap))) TMap();
-  if (!Map.DataM) Map.DataM = new (Rtl::GetMem(sizeof(TModels))) TModels();
-  if (!Map.DataO) Map.DataO = new (Rtl::GetMem(sizeof(TObjects))) TObjects();
+  if (!Map.DataL) Map.DataL = new (Rtl::GetMem(MapTableBytes)) TMap();
+  if (!Map.DataM) Map.DataM = new (Rtl::GetMem(ModelTableBytes)) TModels();
+  if (!Map.DataO) Map.DataO = new (Rtl::GetMem(ObjectTableBytes)) TObjects();
 }
 
 void FreeMap() {
-  if (Map.DataL) Rtl::FreeMem(Map.DataL, sizeof(TMap));
-  if (Map.DataM) Rtl::FreeMem(Map.DataM, sizeof(TModels));
-  if (Map.DataO) Rtl::FreeMem(Map.DataO, sizeof(TObjects));
+  if (Map.DataL) Rtl::FreeMem(Map.DataL, MapTableBytes);
+  if (Map.DataM) Rtl::FreeMem(Map.DataM, ModelTableBytes);
+  if (Map.DataO) Rtl::FreeMem(Map.DataO, ObjectTableBytes);
   Map.DataL = nullptr;
   Map.DataM = nullptr;
   Map.DataO = nullptr;

@@ -63,13 +63,18 @@ struct TRectangle {
   Integer X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 
+// The tables are packed records, as the system lays them out, so that their sizes are the
+// system's figures and the heap accounting sees the same numbers. A packed field that is not
+// aligned (Angle here, X, Y and Angle of an object) is used through its record only: the
+// compiler refuses to bind a reference to it.
 struct TStart {
   Integer X = 0, Y = 0;
-  double Angle = 0;  // radians
+  [[gnu::packed]] double Angle = 0;  // radians
 };
+static_assert(sizeof(TStart) == 12);
 
-// The line table. In memory the fields keep their natural alignment; allocate it with
-// sizeof(TMap). The system's own figure for it is MapTableBytes.
+// The line table; Count, the lines and the finish stay on even offsets.
+#pragma pack(push, 1)
 struct TMap {
   Integer Count = 0;
   TLine Lines[MaxLines];
@@ -77,12 +82,14 @@ struct TMap {
   TStart Start;
   Byte R[3] = {}, G[3] = {}, B[3] = {};  // 0 floor, 1 borders and frames, 2 arches
 };
+#pragma pack(pop)
 
-struct TOneObject {
+struct [[gnu::packed]] TOneObject {
   Byte Index = 0;
   Integer X = 0, Y = 0;
   double Angle = 0;
 };
+static_assert(sizeof(TOneObject) == 13);
 
 struct TObjects {
   Integer Count = 0;
@@ -114,10 +121,13 @@ struct TZoneMap {
   TZone Zones[1000];
 };
 
-// The sizes of the three tables as the system allocates them (packed records).
+// The sizes of the three tables as the system allocates them.
 constexpr Longint MapTableBytes = 61471;
 constexpr Longint ModelTableBytes = 3345;
 constexpr Longint ObjectTableBytes = 53250;
+static_assert(sizeof(TMap) == MapTableBytes);
+static_assert(sizeof(TModels) == ModelTableBytes);
+static_assert(sizeof(TObjects) == ObjectTableBytes);
 
 enum TShowMode : Byte { sm1km = 0, sm10km = 1, smAll = 2 };
 enum TGridMode : Byte { gmSmall = 0, gmAverage = 1, gmBig = 2, gmNone = 3 };

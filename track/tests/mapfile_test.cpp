@@ -75,7 +75,8 @@ TEST_F(MapFile, HeadingByte) {
   m.w(0);
   Tail(m, 1, 2, 255, 0, 0, 0, 0, DefaultRgb, 10, 0, 1);
   StandReadBytes(m.B);
-  EXPECT_EQ(Map.DataL->Start.Angle, 255 * Pi / 128);
+  // Packed fields are read by value: a reference to an unaligned field is not allowed.
+  EXPECT_EQ(double{Map.DataL->Start.Angle}, 255 * Pi / 128);
 }
 
 TEST_F(MapFile, ReadValuesAreLimited) {
@@ -192,6 +193,18 @@ TEST_F(MapFile, StandReadResetsTheViewState) {
   EXPECT_EQ(Map.Grid, Models::gmNone);
   EXPECT_EQ(Map.SqrMinDist, 32);
   EXPECT_EQ(Map.Diff, 400);
+}
+
+// The three tables take the system's own sizes on the heap: the start-up checks and the
+// shut-down memory report see the same figures.
+TEST_F(MapFile, TablesTakeTheSystemsHeapFigures) {
+  Models::FreeMap();
+  const Models::Longint before = Rtl::MemAvail();
+  Models::AllocMap();
+  EXPECT_EQ(before - Rtl::MemAvail(), 61471 + 3345 + 53250);
+  Models::FreeMap();
+  EXPECT_EQ(Rtl::MemAvail(), before);
+  Models::AllocMap();
 }
 
 TEST_F(MapFile, ByteReadStopsAtTheFileSize) {

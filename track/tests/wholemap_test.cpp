@@ -83,8 +83,9 @@ TEST_F(WholeMap, SaveThenEqualThenLoadGivesTheSameMap) {
   EXPECT_EQ(Map.DataM->Models[0].Name, Rtl::CP("Столб"));
   EXPECT_EQ(Map.DataM->Models[1].Lines[0].Z, 0x45);
   EXPECT_EQ(Map.DataO->Count, 2);
-  EXPECT_EQ(Map.DataO->Points[1].Angle, 2 * Pi - 1e-9);
-  EXPECT_EQ(Map.DataO->Points[1].X, 1250);
+  // Packed fields are read by value: a reference to an unaligned field is not allowed.
+  EXPECT_EQ(double{Map.DataO->Points[1].Angle}, 2 * Pi - 1e-9);
+  EXPECT_EQ(Models::Integer{Map.DataO->Points[1].X}, 1250);
   EXPECT_EQ(Map.TxrNames[15].Str(), "grass.txr");
   EXPECT_EQ(std::tie(Map.He, Map.DefTex, Map.DefY), std::make_tuple(17, 2, 3));
   // The plan view is centred on the start (1000 - 200, rounded to hundreds).
@@ -334,9 +335,9 @@ TEST_F(WholeMap, CompanionsAreLimitedOnLoading) {
   ASSERT_TRUE(Models::OpenMap(name));
   const Models::TObjects& O = *Map.DataO;
   ASSERT_EQ(O.Count, 3);
-  EXPECT_EQ(std::tie(O.Points[0].Index, O.Points[0].X, O.Points[0].Y), std::make_tuple(64, 0, 9999));
-  EXPECT_EQ(O.Points[1].Angle, 1.0);
-  EXPECT_EQ(std::tie(O.Points[2].Index, O.Points[2].X, O.Points[2].Y), std::make_tuple(64, 5, 0));
+  EXPECT_EQ(std::make_tuple(+O.Points[0].Index, +O.Points[0].X, +O.Points[0].Y), std::make_tuple(64, 0, 9999));
+  EXPECT_EQ(double{O.Points[1].Angle}, 1.0);
+  EXPECT_EQ(std::make_tuple(+O.Points[2].Index, +O.Points[2].X, +O.Points[2].Y), std::make_tuple(64, 5, 0));
   EXPECT_EQ(Map.TxrNames[0].Str(), "a_very_long_");
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(Map.TxrNames[i].Length(), 0) << i;
   EXPECT_EQ(Map.TxrNames[4].Str(), "ok.txr");
