@@ -425,11 +425,16 @@ void Run() {
   while (!CanClose) {
     ShowWithMouse();
     GetInputState();
+    // The cursor follows the mouse for the rest of the tick. In the window the mouse is read
+    // about once a millisecond; headless nobody sees the cursor, so the pass waits for the tick.
     while (Platform::Ticks() == T) {
       const Rtl::Integer OldX = Mx, OldY = My;
       GetMouseXY();
       if (Mx != OldX || My != OldY) ShowWithMouse();
-      Platform::WaitTickChange(T);
+      if (Platform::Headless())
+        Platform::WaitTickChange(T);
+      else
+        Platform::Idle();
     }
     T = Platform::Ticks();
     if (Key == kTab) NextFocus();
