@@ -316,6 +316,46 @@ TEST_F(ColGraphTest, FillPieWedgeBelowTheCentre) {
     for (int x = 0; x < 320; ++x) ASSERT_EQ(GetPixel(x, y), 0) << x << "," << y;
 }
 
+TEST_F(ColGraphTest, FillPieWedgesOfEachSignCase) {
+  // One wedge for each sign case of sin A1 and sin A2. The wedge holds the points whose
+  // aspect-corrected direction ((x - X) * 5/6, y - Y) turns from A1 to A2; the edges are rounded
+  // to whole pixels, so only pixels whose two row neighbours agree with them are checked.
+  const double X = 150, Y = 100, R1 = 8, R2 = 45;
+  struct Case { const char* what; double a1, a2; } cases[] = {
+      {"both below: downwards", M_PI / 4, 3 * M_PI / 4},
+      {"below to above: through the left", 0.6 * M_PI, 1.4 * M_PI},
+      {"above to below: through the right", -0.4 * M_PI, 0.4 * M_PI},
+      {"both above: upwards", 1.2 * M_PI, 1.8 * M_PI},
+  };
+  auto inWedge = [&](const Case& c, double x, double y) {
+    double t = std::atan2(y - Y, (x - X) * 5 / 6) - c.a1;
+    while (t < 0) t += 2 * M_PI;
+    while (t >= 2 * M_PI) t -= 2 * M_PI;
+    return t <= c.a2 - c.a1;
+  };
+  for (const auto& c : cases) {
+    ClearBuffer();
+    FillPie(X, Y, R1, R2, c.a1, c.a2, 2);
+    int filled = 0, checked = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const double dy = y - Y, dx = (x - X) * 5 / 6, d = dy * dy + dx * dx;
+        const bool ring = R1 * R1 <= d && d <= R2 * R2;
+        const bool w = inWedge(c, x, y);
+        const bool got = GetPixel(x, y) != 0;
+        filled += got;
+        if (!ring) {
+          ASSERT_FALSE(got) << c.what << ": " << x << "," << y << " lies off the ring";
+        } else if (w == inWedge(c, x - 1, y) && w == inWedge(c, x + 1, y)) {
+          ++checked;
+          ASSERT_EQ(got, w) << c.what << ": " << x << "," << y;
+        }
+      }
+    EXPECT_GT(filled, 400) << c.what;
+    EXPECT_GT(checked, 2000) << c.what;
+  }
+}
+
 TEST_F(ColGraphTest, FillPieStaysOnTheScreenAndInTheWindowRows) {
   FillPie(5, 5, 0, 500, 0.1, 2 * M_PI - 0.1, 4);  // nearly a whole disc, far over the screen
   EXPECT_EQ(GetPixel(0, 0), 4);
