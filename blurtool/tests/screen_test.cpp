@@ -176,6 +176,54 @@ TEST_F(TambloScreen, MainScreenLayout) {
   EXPECT_EQ(VGACtrls::StandDim, Rtl::String("bmp"));
 }
 
+// The whole main screen, pixel by pixel, in three states: at start; with a picture whose long
+// name is shortened in the caption, Back enabled, both bars at their ends and the torus box
+// checked with the focus; and right after a blur, with the progress box over it. The expected
+// frames were checked against a drawing of the layout made independently of these units. On a
+// mismatch the frame is left in the build folder as tamblo-screen-<state>.bmp.
+TEST_F(TambloScreen, MainScreenPixels) {
+  WriteBmp8(Dir / "pic.bmp", NoisePicture(9, 7, 5));
+  struct Case { const char* State; bool Picture; void (*Set)(); std::uint64_t Hash; } cases[] = {
+      {"start", false, [] {}, 16755412523942217680ull},
+      {"picture", true,
+       [] {
+         Tamblo::FileName = "C:\\PICTURES\\SUMMER\\GARDEN\\FLOWERS\\ROSE.BMP";
+         Tamblo::btBack.Rect.Enabled = true;
+         Tamblo::tbStg.Position = 100;
+         Tamblo::tbR.Position = 2;
+         Tamblo::cbTor.Checked = true;
+         Tamblo::cbTor.Selected = true;
+         Tamblo::Screen();
+       },
+       6330103321170538486ull},
+      {"blur", true,
+       [] {
+         Tamblo::FileName = "C:\\ROSE.BMP";
+         Tamblo::Screen();
+         Tamblo::Water(3, 0.4);
+       },
+       14879934521756387183ull},
+  };
+  for (const Case& k : cases) {
+    Tamblo::Done();
+    Start("");
+    if (k.Picture) {
+      ASSERT_TRUE(Load("pic.bmp")) << k.State;
+    }
+    k.Set();
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the rows
+    Codes frame{640, 480, std::vector<std::uint8_t>(640 * 480)};
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const std::uint8_t c = VGAGraph::GetPixel(x, y);
+        frame.Px[x * 480 + y] = c;
+        h = (h ^ c) * 1099511628211ull;
+      }
+    EXPECT_EQ(h, k.Hash) << k.State;
+    if (h != k.Hash) WriteBmp8(Home / ("tamblo-screen-" + std::string(k.State) + ".bmp"), frame);
+  }
+}
+
 // Tab moves the focus strength -> radius -> torus -> show -> strength, redrawing the frames.
 TEST_F(TambloScreen, TabCyclesFocus) {
   struct State { bool Stg, R, Tor, Show; } expected[] = {
