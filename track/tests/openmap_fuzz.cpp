@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       TestMaps::Save(out.Str());
     }
   }
-  for (const char* n : names) {
+  // Nothing is left behind in the working folder, the saved copy included.
+  for (const char* n : {"fz.rc", "fz.D3D", "fz.RCM", "fz.RCT", "fzout.rc", "fzout.D3D", "fzout.RCM",
+                        "fzout.RCT"}) {
     Rtl::File F;
     Rtl::Assign(F, n);
     Rtl::Erase(F);

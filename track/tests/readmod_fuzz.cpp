@@ -22,5 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       if (M.Models[m].Count > Models::MaxModelLines || M.Models[m].Name.Length() > 15)
         __builtin_trap();
   }
+  Rtl::File F;
+  Rtl::Assign(F, "fz.d3d");
+  Rtl::Erase(F);
+  Rtl::IOResult();
   return 0;
 }
