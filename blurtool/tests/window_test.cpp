@@ -1,5 +1,6 @@
 // The blur tool in a real window under Xvfb: open a picture through the file dialog, blur it,
-// show the full-screen preview, take a screenshot of the display, leave the program.
+// show the full-screen preview, take a screenshot of the display, leave the program. The main
+// screen in the window is compared with the headless screen pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,6 +44,9 @@ k Delete Delete Delete
 xdotool type --delay 150 pic; sleep 0.3
 k Return
 sleep 0.5
+xdotool mousemove --window "$wid" 639 479
+sleep 0.5
+import -window "$wid" main.png
 k alt+w
 sleep 1
 k alt+e
@@ -86,6 +90,26 @@ echo $? >rc.txt
   Bmp saved;
   ASSERT_TRUE(ReadBmp(s.Dir / "pic.bmp", saved));
   EXPECT_EQ(saved.AsCodes().Px, want.Px);
+  // The window showed the main screen with the opened picture exactly as the headless screen
+  // shows it: every pixel in the colour of its palette register (the cursor's one pixel in the
+  // corner blinks and is left out).
+  const std::string raw = "convert '" + (s.Dir / "main.png").string() + "' rgb:'" + (s.Dir / "main.rgb").string() + "'";
+  ASSERT_EQ(std::system(raw.c_str()), 0);
+  const auto shown = ReadAll(s.Dir / "main.rgb");
+  ASSERT_EQ(shown.size(), 640u * 480 * 3) << "a 640x480 window";
+  EXPECT_EQ(s.Run(Open("pic") + "move 639 479\n" + Shot("main.bmp") + "exit\n"), 0);
+  const Bmp headless = s.Shot("main.bmp");
+  ASSERT_EQ(headless.W, 640);
+  int bad = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (x == 639 && y == 479) continue;
+      const std::uint8_t* got = &shown[(static_cast<std::size_t>(y) * 640 + x) * 3];
+      const auto& pal = headless.Pal[headless.Index(x, y)];
+      if ((got[0] != pal[0] || got[1] != pal[1] || got[2] != pal[2]) && bad++ < 5)
+        ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is " << int(got[0]) << "," << int(got[1]) << ","
+                      << int(got[2]) << " instead of " << int(pal[0]) << "," << int(pal[1]) << "," << int(pal[2]);
+    }
   if (const char* keep = std::getenv("TAMBLO_KEEP_SHOT")) fs::copy_file(s.Dir / "shot.png", keep, fs::copy_options::overwrite_existing);
 }
 
