@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "graphics/colgraph.h"
@@ -10,14 +12,20 @@
 #include "platform/platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  // The input goes to a file of this process's own in the temporary folder, never into the
+  // folder the fuzzer was started from.
+  static std::string file;
   static bool started = false;
   if (!started) {
+    file = (std::filesystem::temp_directory_path() /
+            ("vorkat-graphics-fuzz-" + std::to_string(std::random_device{}()) + ".bin"))
+               .string();
     Platform::InitHeadless("", false);
     VGAGraph::UnitInit();
     VGAGraph::InitGraph(VGAGraph::VGA_640X480);
     started = true;
   }
-  const char* name = "fuzz-input.bin";
+  const char* name = file.c_str();
   if (FILE* f = std::fopen(name, "wb")) {
     std::fwrite(Data, 1, Size, f);
     std::fclose(f);
