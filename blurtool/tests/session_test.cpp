@@ -2,6 +2,7 @@
 // dialogs, checked by the files it writes and by its screenshots.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -158,21 +159,44 @@ TEST(TambloSession, NoPictureButtonsAreDisabled) {
   EXPECT_EQ(BoxOn(s.Shot("q.bmp")), Box::YesNo200);
 }
 
-// A 16-colour BMP is refused with the open dialog's message; the picture stays empty, so the
-// picture buttons are disabled and Exit has nothing to save. Open and Exit are clicked here.
-TEST(TambloSession, SixteenColourPictureIsRefused) {
-  Scratch s("p16");
-  WriteBmp4(s.Dir / "p16.bmp");
-  const int rc = s.Run("click 320 60\nwait 2\n" + TypeName("p16") + Shot("msg.bmp") + Key("Enter") +
-                       Shot("after.bmp") + "click 320 360\nwait 2\n" +
-                       Shot("q.bmp") + Key("Enter") + "wait 5\n");
-  EXPECT_EQ(rc, 0);
-  EXPECT_EQ(BoxOn(s.Shot("msg.bmp")), Box::OK400);
-  const Bmp after = s.Shot("after.bmp");
-  EXPECT_EQ(BoxOn(after), Box::None);
-  EXPECT_EQ(after.Index(300, 80), Grey) << "Save disabled";
-  EXPECT_EQ(after.Index(300, 260), Grey) << "Blur disabled";
-  EXPECT_EQ(BoxOn(s.Shot("q.bmp")), Box::YesNo200);
+// Files the picture reader does not take are refused with the open dialog's message: a 16-colour
+// BMP, a 256-colour one marked as 24 bits per pixel, one cut short, and a text file. The picture
+// stays empty, so the picture buttons are disabled and Exit has nothing to save. Open and Exit
+// are clicked here.
+TEST(TambloSession, FilesThatDoNotLoadAreRefused) {
+  struct Case { const char* What; void (*Write)(const fs::path&); } cases[] = {
+      {"16 colours", [](const fs::path& p) { WriteBmp4(p); }},
+      {"24 bits",
+       [](const fs::path& p) {
+         WriteBmp8(p, NoisePicture(8, 8, 3));
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(28);
+         f.put(24);
+       }},
+      {"cut short",
+       [](const fs::path& p) {
+         WriteBmp8(p, NoisePicture(8, 8, 3));
+         fs::resize_file(p, fs::file_size(p) - 10);
+       }},
+      {"text", [](const fs::path& p) { std::ofstream(p) << "not a picture\n"; }},
+  };
+  for (const Case& k : cases) {
+    Scratch s("refused");
+    k.Write(s.Dir / "bad.bmp");
+    std::string out;
+    const int rc = s.Run("click 320 60\nwait 2\n" + TypeName("bad") + Shot("msg.bmp") + Key("Enter") +
+                             Shot("after.bmp") + "click 320 360\nwait 2\n" + Shot("q.bmp") + Key("Enter") +
+                             "wait 5\n",
+                         &out);
+    EXPECT_EQ(rc, 0) << k.What;
+    EXPECT_EQ(out, "") << k.What << ": no memory report";
+    EXPECT_EQ(BoxOn(s.Shot("msg.bmp")), Box::OK400) << k.What;
+    const Bmp after = s.Shot("after.bmp");
+    EXPECT_EQ(BoxOn(after), Box::None) << k.What;
+    EXPECT_EQ(after.Index(300, 80), Grey) << k.What << ": Save disabled";
+    EXPECT_EQ(after.Index(300, 260), Grey) << k.What << ": Blur disabled";
+    EXPECT_EQ(BoxOn(s.Shot("q.bmp")), Box::YesNo200) << k.What;
+  }
 }
 
 // A save that cannot be written (the old file is immutable) shows the save message and leaves
