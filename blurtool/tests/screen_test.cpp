@@ -224,6 +224,33 @@ TEST_F(TambloScreen, MainScreenPixels) {
   }
 }
 
+// Shut-down writes the two heap figures only when a block was not returned, after a session that
+// opened, blurred and previewed a picture.
+TEST_F(TambloScreen, ShutDownReportsHeapNotReturned) {
+  WriteBmp8(Dir / "pic.bmp", NoisePicture(9, 7, 5));
+  for (bool keep : {false, true}) {
+    Tamblo::Done();
+    Start("wait 2\nkey Esc\n");
+    ASSERT_TRUE(Load("pic.bmp"));
+    Tamblo::FileName = Name("pic.bmp");
+    Tamblo::DoBlur();
+    Tamblo::DoPreview();
+    void* block = keep ? Rtl::GetMem(100) : nullptr;
+    ::testing::internal::CaptureStdout();
+    Tamblo::Done();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    if (keep) {
+      EXPECT_LT(Tamblo::M2, Tamblo::M1);
+      EXPECT_EQ(out, std::to_string(Tamblo::M1) + " " + std::to_string(Tamblo::M2) + "\n");
+    } else {
+      EXPECT_EQ(Tamblo::M2, Tamblo::M1);
+      EXPECT_EQ(out, "");
+    }
+    Rtl::FreeMem(block, 100);
+    Start("");
+  }
+}
+
 // Tab moves the focus strength -> radius -> torus -> show -> strength, redrawing the frames.
 TEST_F(TambloScreen, TabCyclesFocus) {
   struct State { bool Stg, R, Tor, Show; } expected[] = {
