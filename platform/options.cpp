@@ -80,6 +80,7 @@ std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
   Core::ProgName = ProgramName ? ProgramName : "program";
   SetProgramArgv0(argc > 0 ? argv[0] : nullptr);
   Opt = Core::TOptions{};
+  SetHeapSize(16 * 1024 * 1024);  // every start begins with the default heap unless --heap says otherwise
   int i = 1;
   for (; i < argc; ++i) {
     std::string a = argv[i];

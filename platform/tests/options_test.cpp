@@ -92,6 +92,8 @@ TEST(Options, OptionsComeOffTheFrontOfTheCommandLine) {
   InitWith({"prog", "--heap", "100000", "--clock", "01:00:00", "--headless", p});
   EXPECT_EQ(HeapSize(), 100000);
   EXPECT_EQ(Ticks(), 65543);
+  InitWith({"prog", "--headless", p});  // a new start without --heap has the default heap again
+  EXPECT_EQ(HeapSize(), 16 * 1024 * 1024);
   Shutdown();
   Core::Opt = Core::TOptions{};
   std::filesystem::remove(p);
