@@ -141,6 +141,12 @@ std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
   }
   std::vector<std::string> rest;
   for (; i < argc; ++i) rest.emplace_back(argv[i]);
+  // The shots folder is the one named at start, even after the program changes its current folder.
+  {
+    std::error_code ec;
+    std::filesystem::path shots = std::filesystem::absolute(Opt.Shots, ec);
+    if (!ec) Opt.Shots = shots.lexically_normal().string();
+  }
 
   ResetState();
   if (!Opt.HeadlessScript.empty()) {

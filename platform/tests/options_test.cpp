@@ -82,7 +82,7 @@ TEST(Options, OptionsComeOffTheFrontOfTheCommandLine) {
     EXPECT_EQ(InitWith(c.Args), c.Rest) << c.Args[1];
     EXPECT_TRUE(Headless());
   }
-  EXPECT_EQ(Core::Opt.Shots, "d");
+  EXPECT_EQ(Core::Opt.Shots, (std::filesystem::current_path() / "d").string());
   EXPECT_EQ(Core::Opt.Scale, 2);
   EXPECT_TRUE(Core::Opt.Fullscreen);
   EXPECT_EQ(Core::Opt.MouseSpeed, 250);
@@ -98,6 +98,29 @@ TEST(Options, OptionsComeOffTheFrontOfTheCommandLine) {
   Core::Opt = Core::TOptions{};
   std::filesystem::remove(p);
   std::filesystem::remove(log);
+}
+
+// Screenshots go to the --shots folder as it was named at start, even when the program then
+// changes its current folder (a file dialog does).
+TEST(Options, ShotsFolderIsFixedAtStart) {
+  namespace fs = std::filesystem;
+  const fs::path start = fs::current_path();
+  const fs::path scratch = fs::path(::testing::TempDir()) / ("shots_" + std::to_string(getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch / "elsewhere");
+  fs::current_path(scratch);
+  std::string p = WriteScript("shot.script", "wait 1\nshot a.bmp\n");
+  InitWith({"prog", "--shots", "pics", "--headless", p});
+  SetMode(Mode::Planar16);
+  ASSERT_EQ(DirChange("elsewhere"), 0);
+  WaitTickChange(Ticks());
+  EXPECT_TRUE(fs::exists(scratch / "pics" / "a.bmp"));
+  EXPECT_FALSE(fs::exists(scratch / "elsewhere" / "pics"));
+  Shutdown();
+  Core::Opt = Core::TOptions{};
+  fs::current_path(start);
+  fs::remove_all(scratch);
+  fs::remove(p);
 }
 
 TEST(Options, HeadlessRunStopsWithCode3WhenTheScriptEnds) {
