@@ -15,8 +15,10 @@ namespace Platform {
 // Init takes the platform options off the front of the command line (--headless SCRIPT,
 // --shots DIR, --tone-log FILE, --clock HH:MM:SS, --heap BYTES, --scale N, --fullscreen,
 // --mouse-speed N, --volume N, --help, --version) and returns the program's own parameters.
-// Bad options or a bad script: message on standard error, exit code 2. No display for the sdl
-// backend: a one-line message, exit code 1. --help and --version print and exit 0.
+// Bad options or a bad script: message on standard error, exit code 2. --help and --version
+// print and exit 0. The sdl backend opens its window at the first SetMode to a graphics mode and
+// its audio device at the first Sound; a program that only uses the console opens neither. No
+// display when the window is needed: a one-line message naming the cause, exit code 1.
 std::vector<std::string> Init(int argc, char** argv, const char* ProgramName);
 void Shutdown();  // closes the window and audio; called by Rtl::Halt and at normal exit
 bool Headless();
