@@ -230,23 +230,34 @@ TEST(TambloSession, FailedSaveKeepsOldFile) {
 namespace {
 
 // With "сразу показать изменения" checked (the fourth Tab stop), Blur and Back show the
-// picture full-screen at once; Esc comes back to the main screen.
+// picture full-screen at once, and so does Open when the picture loads (not when it fails);
+// Esc comes back to the main screen.
 TEST(TambloSession, ShowChangesAtOnce) {
   Scratch s("show");
   WriteBmp8(s.Dir / "pic.bmp", Pic);
+  Codes other = NoisePicture(32, 19, 99);
+  other.Px[0] = static_cast<std::uint8_t>(Pic.At(0, 0) ^ 0x3F);
+  WriteBmp8(s.Dir / "other.bmp", other);
   const int rc = s.Run(Open("pic") + Key("Tab") + Key("Tab") + Key("Tab") + Key("Tab") + Key("Space") +
                        Key("Alt+W") + Shot("blur.bmp") + Key("Esc") + Shot("main.bmp") + Key("Alt+Z") +
-                       Shot("back.bmp") + Key("Esc") + Key("Esc") + Shot("q.bmp") + Key("Enter") + "wait 5\n");
+                       Shot("back.bmp") + Key("Esc") + Open("other") + Shot("open.bmp") + Key("Esc") +
+                       Open("none") + Key("Enter") + Shot("failed.bmp") + Key("Esc") + Shot("q.bmp") +
+                       Key("Enter") + "wait 5\n");
   EXPECT_EQ(rc, 0);
   const Codes blurred = Blurred(Pic, 5, 0.4, false);
   ASSERT_NE(blurred.At(0, 0), Pic.At(0, 0)) << "the fixture's corner must change";
-  const Bmp blur = s.Shot("blur.bmp"), back = s.Shot("back.bmp");
+  const Bmp blur = s.Shot("blur.bmp"), back = s.Shot("back.bmp"), open = s.Shot("open.bmp");
   ASSERT_EQ(blur.W, 320);
   ASSERT_EQ(back.W, 320);
+  ASSERT_EQ(open.W, 320);
   EXPECT_EQ(blur.Index(5, 20), blurred.At(0, 0)) << "the blurred picture";
   EXPECT_EQ(back.Index(5, 20), Pic.At(0, 0)) << "the picture from before the blur";
+  EXPECT_EQ(open.Index(5, 20), other.At(0, 0)) << "the picture just opened";
   EXPECT_EQ(s.Shot("main.bmp").W, 640);
-  EXPECT_EQ(BoxOn(s.Shot("q.bmp")), Box::YesNo200) << "after Back the picture equals its file";
+  const Bmp failed = s.Shot("failed.bmp");
+  EXPECT_EQ(failed.W, 640) << "no preview after a failed open";
+  EXPECT_EQ(BoxOn(failed), Box::None);
+  EXPECT_EQ(BoxOn(s.Shot("q.bmp")), Box::YesNo200) << "no picture left to save";
 }
 
 }  // namespace
