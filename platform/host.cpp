@@ -60,7 +60,10 @@ unsigned char Fold(unsigned char c) {
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
 std::string HostCwd() {
-  std::vector<char> buf(4096);
+  char first[4096];  // asked for before every lookup: no heap block for the usual length
+  if (getcwd(first, sizeof first)) return first;
+  if (errno != ERANGE) return "/";
+  std::vector<char> buf(sizeof first * 2);
   while (!getcwd(buf.data(), buf.size())) {
     if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
     buf.resize(buf.size() * 2);
