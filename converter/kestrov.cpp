@@ -2,8 +2,6 @@
 // the BMP byte for byte with "TX" in place of "BM". One console line per "*.bmp" entry: its
 // name followed by "+" (converted), "-p" (not a usable BMP), "-r" (cannot be read) or "-w"
 // (the texture could not be written; nothing is left behind).
-#include <vector>
-
 #include "controls/vgactrls.h"
 #include "pictures/pictures.h"
 #include "runtime/rtl.h"
@@ -43,20 +41,22 @@ bool MayReplace(const Rtl::String& Name) {
 
 // Copies the input (open, Size bytes) to F2 (open) with "TX" as its first two bytes.
 // 0 when every byte was read and written, 1 on a read error, 2 on a write error.
+// The copy buffer, made once for the whole run.
+Byte Buf[32768];
+
 int CopyTexture() {
-  std::vector<Byte> Buf(32768);
   Longint Done = 0;
   while (Done < Size) {
-    Word Part = Size - Done > Longint(Buf.size()) ? Word(Buf.size()) : Word(Size - Done);
+    Word Part = Size - Done > Longint(sizeof Buf) ? Word(sizeof Buf) : Word(Size - Done);
     Word Got = 0;
-    Rtl::BlockRead(F1, Buf.data(), Part, &Got);
+    Rtl::BlockRead(F1, Buf, Part, &Got);
     if (Rtl::IOResult() != 0 || Got != Part) return 1;
     if (Done == 0) {
       Buf[0] = 84;  // "T"
       if (Part > 1) Buf[1] = 88;  // "X"
     }
     Word Put = 0;
-    Rtl::BlockWrite(F2, Buf.data(), Part, &Put);
+    Rtl::BlockWrite(F2, Buf, Part, &Put);
     if (Rtl::IOResult() != 0 || Put != Part) return 2;
     Done += Part;
   }
