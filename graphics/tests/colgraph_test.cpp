@@ -113,13 +113,18 @@ TEST_F(ColGraphTest, RunsClipToTheScreen) {
 }
 
 TEST_F(ColGraphTest, PutPixelHonoursTheWindowExceptInTheBlurTool) {
-  WMinX = 188;
-  WMaxY = 109;
-  PutPixel(100, 50, 3);
-  PutPixel(200, 150, 3);
-  PutPixel(200, 50, 3);
-  PutPixel(188, 109, 3);
-  EXPECT_EQ(Inked(), (Pixels{{200, 50}, {188, 109}}));
+  // The game's and the editor's copies clip to the window.
+  for (auto which : {Rtl::TProgram::Game, Rtl::TProgram::Editor}) {
+    Copy = which;
+    ClearBuffer();
+    WMinX = 188;
+    WMaxY = 109;
+    PutPixel(100, 50, 3);
+    PutPixel(200, 150, 3);
+    PutPixel(200, 50, 3);
+    PutPixel(188, 109, 3);
+    EXPECT_EQ(Inked(), (Pixels{{200, 50}, {188, 109}})) << static_cast<int>(which);
+  }
 
   // The blur tool's copy has no window but still stays on the screen.
   Copy = Rtl::TProgram::BlurTool;
@@ -644,6 +649,9 @@ TEST(ColGraphMemory, TooLittleMemoryEndsWith203) {
             Rtl::Cp866ToUtf8(Rtl::CP("Не хватает памяти. Осталось всего 66063 байт.").View()) + "\n" +
                 Rtl::Cp866ToUtf8(Rtl::CP("Всего для инициализации надо 66064 байт.").View()) + "\n");
   EXPECT_EXIT(InitWithFree(66064, Rtl::TProgram::Game), ::testing::ExitedWithCode(0), "opened");
+  // The editor's copy needs what the game's does.
+  EXPECT_EXIT(InitWithFree(66063, Rtl::TProgram::Editor), ::testing::ExitedWithCode(203), "");
+  EXPECT_EXIT(InitWithFree(66064, Rtl::TProgram::Editor), ::testing::ExitedWithCode(0), "opened");
   // The blur tool's copy needs and reports 66048 bytes.
   EXPECT_EXIT(InitWithFree(66047, Rtl::TProgram::BlurTool), ::testing::ExitedWithCode(203), "");
   EXPECT_NE(ReadText("colgraph-memory.txt").find("66048"), std::string::npos);
