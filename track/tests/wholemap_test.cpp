@@ -129,6 +129,21 @@ TEST_F(WholeMap, LinesAreSavedInSortOrder) {
   EXPECT_EQ(rc[2 + 8 * 7 + 1] & 0x3F, 0);
 }
 
+// Lines that the order counts as equal (same low bytes) land where Hoare's partitioning puts
+// them, and the map file keeps that order: four equal walls a, b, c, d end up as c, d, a, b.
+TEST_F(WholeMap, EqualLinesEndWhereTheQuicksortPutsThem) {
+  for (int x1 : {1, 257, 513, 769}) TestMaps::AddLine(static_cast<Models::Integer>(x1), 7, 8, 9, Models::kWall);
+  Rtl::String name = Name("equal.rc");
+  ASSERT_TRUE(Models::SaveMap(name));
+  std::vector<int> got;
+  for (const Models::TLine& L : Lines()) got.push_back(L.X1);
+  EXPECT_EQ(got, (std::vector<int>{513, 769, 1, 257}));
+  Bytes rc = TestMaps::ReadFile(In("equal.rc"));
+  ASSERT_EQ(rc.size(), 28u + 8u * 4);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ((rc[2 + 8 * i] | (rc[3 + 8 * i] << 8)) & 0x3FFF, got[i]) << i;
+}
+
 TEST_F(WholeMap, ManyLinesSortAndCompare) {
   std::uint32_t s = 12345;
   for (int i = 0; i < 5120; ++i) {
