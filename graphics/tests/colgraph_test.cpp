@@ -216,6 +216,29 @@ TEST_F(TexturedTest, RepeatsTileTheColumn) {
   for (int y = 0; y < 200; ++y) EXPECT_LT(static_cast<unsigned>(Texel(y, 0)), 16u) << y;
 }
 
+TEST_F(TexturedTest, CounterStepsOnlyWhenTheRemainderExceedsTheSpan) {
+  // The remainder moves the counter on while it is greater than the span length, not when it
+  // equals it: with as many texels as rows the first texel shows twice.
+  struct Case {
+    const char* what;
+    Longint y1, y2;
+    Word pow2, repeats;
+    std::vector<int> texels;  // from row 0 down
+  } cases[] = {
+      {"16 texels over 8 rows", 0, 7, 4, 1, {0, 1, 3, 5, 7, 9, 11, 13}},
+      {"16 texels over 16 rows", 0, 15, 4, 1, {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+      {"4 texels over 6 rows", 0, 5, 2, 1, {0, 0, 1, 1, 2, 3}},
+      {"8 texels over 6 rows, top 2 rows off the screen", -2, 3, 3, 1, {2, 3, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    ClearBuffer();
+    TexturedVertLine(10, c.y1, c.y2, c.pow2, c.repeats, 0, 0, 199, tex);
+    std::vector<int> got;
+    for (int y = 0; y < 200 && GetPixel(10, y) != 0; ++y) got.push_back(Texel(y, 0));
+    EXPECT_EQ(got, c.texels) << c.what;
+  }
+}
+
 TEST_F(ColGraphTest, LinesPlotTheStatedPixels) {
   struct Case {
     const char* what;
