@@ -298,6 +298,21 @@ TEST_F(ColGraphTest, CircleAndEllipse) {
   Ellipse(100, 100, 30, 30, 1);
   EXPECT_EQ(Frame(), circle);
 
+  // A small wide ellipse point by point: the scaled minor offsets are rounded to even, so
+  // Round(0.5 * 1) = 0 puts no point at (X +- 4, Y +- 1). The tall one is the same turned.
+  Pixels wide;
+  for (auto [dx, dy] : std::vector<std::pair<int, int>>{{0, 2}, {4, 0}, {1, 2}, {2, 2}, {3, 1}, {3, 2}})
+    for (int sx : {-1, 1})
+      for (int sy : {-1, 1}) wide.insert({50 + sx * dx, 50 + sy * dy});
+  Pixels tall;
+  for (auto [x, y] : wide) tall.insert({50 + (y - 50), 50 + (x - 50)});
+  ClearBuffer();
+  Ellipse(50, 50, 4, 2, 1);
+  EXPECT_EQ(Inked(), wide);
+  ClearBuffer();
+  Ellipse(50, 50, 2, 4, 1);
+  EXPECT_EQ(Inked(), tall);
+
   // Wide and tall ellipses reach their radii on the axes and nothing beyond.
   struct Case { int rx, ry; } cases[] = {{40, 10}, {10, 40}};
   for (auto c : cases) {
