@@ -261,3 +261,31 @@ TEST(TambloSession, ShowChangesAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of width or height 0 loads; Blur leaves it alone and the full-screen view shows
+// only the caption line.
+TEST(TambloSession, EmptyPictureShowsOnlyTheCaption) {
+  struct Case { int W, H; } cases[] = {{0, 5}, {5, 0}};
+  for (const Case& k : cases) {
+    Scratch s("empty");
+    WriteBmp8(s.Dir / "e.bmp", Codes{k.W, k.H, {}});
+    std::string out;
+    const int rc = s.Run(Open("e") + Key("Alt+W") + Key("Alt+E") + Shot("prev.bmp") + Key("Esc") + Key("Esc") +
+                             Key("Enter") + "wait 5\n",
+                         &out);
+    const std::string what = std::to_string(k.W) + "x" + std::to_string(k.H);
+    EXPECT_EQ(rc, 0) << what;
+    EXPECT_EQ(out, "") << what;
+    const Bmp prev = s.Shot("prev.bmp");
+    ASSERT_EQ(prev.W, 320) << what;
+    int above = 0, caption = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) (y < 191 ? above : caption) += prev.Index(x, y) != 0;
+    EXPECT_EQ(above, 0) << what;
+    EXPECT_GT(caption, 0) << what;
+  }
+}
+
+}  // namespace
