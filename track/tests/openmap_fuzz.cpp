@@ -10,6 +10,37 @@
 #include "platform/platform.h"
 #include "track/testmaps/testmaps.h"
 
+// Every value of the loaded map lies within the limits its reading keeps.
+static bool WithinLimits() {
+  using namespace Models;
+  const TBigMap& M = Map;
+  const TMap& D = *M.DataL;
+  auto coord = [](int v) { return v >= 0 && v <= MaxCoord; };
+  if (D.Count < 0 || D.Count > MaxLines) return false;
+  for (int i = 0; i < D.Count; ++i) {
+    const TLine& L = D.Lines[i];
+    if (L.Kind > 3 || !coord(L.X1) || !coord(L.Y1) || !coord(L.X2) || !coord(L.Y2)) return false;
+    if (L.CountX < 1 || L.CountX > 99 || L.CountY < 1 || L.CountY > 99) return false;
+  }
+  if (!coord(D.Start.X) || !coord(D.Start.Y) || !coord(D.Finish.X1) || !coord(D.Finish.Y1) ||
+      !coord(D.Finish.X2) || !coord(D.Finish.Y2))
+    return false;
+  for (int i = 0; i < 3; ++i)
+    if (D.R[i] > 63 || D.G[i] > 63 || D.B[i] > 63) return false;
+  if (M.He < 4 || M.He > 40 || M.DefTex > 15 || M.DefY < 1 || M.DefY > 99) return false;
+  const TModels& Mo = *M.DataM;
+  if (Mo.Count > MaxModels) return false;
+  for (int m = 0; m < Mo.Count; ++m)
+    if (Mo.Models[m].Count > MaxModelLines || Mo.Models[m].Name.Length() > 15) return false;
+  const TObjects& O = *M.DataO;
+  if (O.Count < 0 || O.Count > MaxObjects) return false;
+  for (int i = 0; i < O.Count; ++i)
+    if (O.Points[i].Index > 64 || !coord(O.Points[i].X) || !coord(O.Points[i].Y)) return false;
+  for (const Rtl::String12& N : M.TxrNames)
+    if (N.Length() > 12 || !IsPlainName(N.View())) return false;
+  return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   static bool started = false;
   if (!started) {
@@ -31,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   Rtl::String name("fz.rc");
   if (Models::OpenMap(name)) {
-    const Models::TMap& D = *Models::Map.DataL;
-    if (D.Count < 0 || D.Count > Models::MaxLines) __builtin_trap();
+    if (!WithinLimits()) __builtin_trap();
     Models::EqualMap(name);
     Models::MakeArcs();
     if (Data[0] & 0x20) {
+      // Whatever was loaded is saved whole and compares equal to the files just written.
       Rtl::String out("fzout.rc");
-      TestMaps::Save(out.Str());
+      if (TestMaps::Save(out.Str()) && !Models::EqualMap(out)) __builtin_trap();
     }
   }
   // Nothing is left behind in the working folder, the saved copy included.
