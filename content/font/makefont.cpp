@@ -111,22 +111,26 @@ int main(int argc, char** argv) {
   }
   std::map<char32_t, std::size_t> byChar;  // first glyph that shows each character
   std::size_t pos = table;
+  // Each glyph's entry lists the single characters it shows, then any sequences (a base and
+  // combining marks), each after a sequence mark. Only the single characters count: the
+  // characters of a sequence are not shown by the glyph on their own.
   for (std::size_t g = 0; g < glyphs && pos < d.size(); ++g) {
+    bool inSequence = false;
     for (;;) {
       if (psf2) {
         if (pos >= d.size()) break;
         if (d[pos] == 0xFF) { ++pos; break; }
-        if (d[pos] == 0xFE) { ++pos; continue; }  // sequences: only single characters count
+        if (d[pos] == 0xFE) { ++pos; inSequence = true; continue; }
         char32_t u;
         if (!Utf8At(d, pos, u)) break;
-        byChar.emplace(u, g);
+        if (!inSequence) byChar.emplace(u, g);
       } else {
         if (pos + 1 >= d.size()) { pos = d.size(); break; }
         char32_t u = d[pos] | d[pos + 1] << 8;
         pos += 2;
         if (u == 0xFFFF) break;
-        if (u == 0xFFFE) continue;
-        byChar.emplace(u, g);
+        if (u == 0xFFFE) { inSequence = true; continue; }
+        if (!inSequence) byChar.emplace(u, g);
       }
     }
   }
