@@ -157,16 +157,17 @@ void Preview() {
 
 // ---------------------------------------------------------------------------------------------
 // The blur of P with radius R_ and strength S, with its progress box.
-namespace {
-
-void ShowProgress(void* Ctx, Longint X) {
-  const Longint W = *static_cast<const Longint*>(Ctx);
+void ShowProgress(Longint X, Longint W) {
   const Longint p = BlurProgress(X, W);
   VGAGraph::Bar(220, 240, 419, 257, 0);
   VGAGraph::Bar(220, 240, static_cast<Rtl::Integer>(220 + p), 257, 15);
   VGAGraph::MidTextXY(320, 243, Cat(Rtl::IntToStr((p + 1) / 2).View(), "%"), 14);
   VGAGraph::OutBuffer(VGAGraph::GetMaxY);
 }
+
+namespace {
+
+void ColumnDone(void* Ctx, Longint X) { ShowProgress(X, *static_cast<const Longint*>(Ctx)); }
 
 }  // namespace
 
@@ -185,7 +186,7 @@ void Water(Longint R_, double S) {
   A.S = S;
   A.Tor = cbTor.Checked;
   Longint W = A.W;
-  if (A.Src != nullptr && A.Dst != nullptr) BlurFast(A, ShowProgress, &W);
+  if (A.Src != nullptr && A.Dst != nullptr) BlurFast(A, ColumnDone, &W);
   Pictures::FreePicture(P2);
 }
 

@@ -31,6 +31,8 @@ Rtl::Boolean PEquals(Rtl::String& Name);
 void Preview();
 // Blurs P with radius R_ and strength S (0 < S <= 1), showing the progress box.
 void Water(Rtl::Longint R_, double S);
+// The progress bar and percentage of the blur's box after column X of W, shown at once.
+void ShowProgress(Rtl::Longint X, Rtl::Longint W);
 
 // The units' own start values, with the blur tool's copies of the units.
 void StartUnits();

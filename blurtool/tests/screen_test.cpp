@@ -2,6 +2,7 @@
 // "no picture" message, the progress box of the blur and the Tab focus cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "blurtool/tamblo.h"
@@ -140,6 +141,28 @@ TEST_F(TambloScreen, ProgressBoxAfterLastColumn) {
     ASSERT_EQ(sw, 640);
     EXPECT_EQ(shown[255 * 640 + 419], VGAGraph::EGANum[White]) << w;
     EXPECT_EQ(shown[255 * 640 + 420], VGAGraph::EGANum[Black]) << w;
+  }
+}
+
+// The progress after a column: the bar from x = 220 to its right edge in white, black up to 419,
+// and the percentage in colour 14 centred at (320, 243).
+TEST_F(TambloScreen, ProgressAfterColumn) {
+  struct Case { Rtl::Longint X, W; int Right; const char* Text; } cases[] = {
+      {0, 256, 220, "0%"}, {1, 3, 320, "50%"}, {255, 256, 419, "100%"}, {0, 1, 419, "100%"}};
+  auto area = [] {
+    std::vector<int> a;
+    for (int y = 216; y <= 264; ++y)
+      for (int x = 218; x <= 421; ++x) a.push_back(VGAGraph::GetPixel(x, y));
+    return a;
+  };
+  for (const Case& k : cases) {
+    VGAGraph::Bar(218, 216, 421, 264, 0);
+    Tamblo::ShowProgress(k.X, k.W);
+    const std::vector<int> shown = area();
+    VGAGraph::Bar(218, 216, 421, 264, 0);
+    VGAGraph::Bar(220, 240, k.Right, 257, White);
+    VGAGraph::MidTextXY(320, 243, Rtl::String(k.Text), Yellow);
+    EXPECT_EQ(shown, area()) << k.X << " of " << k.W;
   }
 }
 
