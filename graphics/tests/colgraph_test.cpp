@@ -361,7 +361,7 @@ TEST_F(ColGraphTest, FillPieWedgeBelowTheCentre) {
 
 TEST_F(ColGraphTest, FillPieWedgesOfEachSignCase) {
   // One wedge for each sign case of sin A1 and sin A2. The wedge holds the points whose
-  // aspect-corrected direction ((x - X) * 5/6, y - Y) turns from A1 to A2; the edges are rounded
+  // direction, with horizontal distances scaled by 5/6, turns from A1 to A2; the edges are rounded
   // to whole pixels, so only pixels whose two row neighbours agree with them are checked.
   const double X = 150, Y = 100, R1 = 8, R2 = 45;
   struct Case { const char* what; double a1, a2; } cases[] = {
