@@ -64,9 +64,9 @@ struct TRectangle {
 };
 
 // The tables are packed records, as the system lays them out, so that their sizes are the
-// system's figures and the heap accounting sees the same numbers. A packed field that is not
-// aligned (Angle here, X, Y and Angle of an object) is used through its record only: the
-// compiler refuses to bind a reference to it.
+// system's figures and the heap accounting sees the same numbers. A field that is not aligned
+// (Angle here, X, Y and Angle of an object) is read and written through its record, by value:
+// never bind a reference or a pointer of its type to it (g++ refuses a plain reference).
 struct TStart {
   Integer X = 0, Y = 0;
   [[gnu::packed]] double Angle = 0;  // radians
