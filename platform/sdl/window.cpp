@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <set>
 
 #include "platform/internal.h"
@@ -47,9 +48,10 @@ bool SuppressText = false;       // the key that started this text had Alt or Ct
 double AccX = 0, AccY = 0;       // relative motion not yet applied
 int WarpX = -1, WarpY = -1;      // the host position of our own warp (its echo is ignored)
 std::set<int> HeldScans;         // make codes down now (released on focus loss)
-// A click shorter than one poll: the button shows down for one poll, the release the next.
-bool Seen[2] = {true, true};      // a poll has seen the button's last press
-bool ReleasePending[2] = {};
+// Button changes not yet shown to a poll. Each poll shows at most one change of each button, so a
+// click shorter than one poll shows down for one poll and up the next, and a release followed by
+// the next press between two polls is not merged into one long press.
+std::deque<bool> Changes[2];
 
 void RefreshPalette() {
   for (int i = 0; i < 256; ++i) Pal[i] = DacArgb(i);
@@ -281,16 +283,9 @@ void Handle(const SDL_Event& E) {
       bool down = E.type == SDL_MOUSEBUTTONDOWN;
       int b = E.button.button == SDL_BUTTON_LEFT ? 0 : E.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
       if (b >= 0) {
-        bool& state = b == 0 ? Mouse.Left : Mouse.Right;
-        if (down) {
-          state = true;
-          Seen[b] = false;
-          ReleasePending[b] = false;
-        } else if (!Seen[b]) {
-          ReleasePending[b] = true;
-        } else {
-          state = false;
-        }
+        bool state = b == 0 ? Mouse.Left : Mouse.Right;
+        std::deque<bool>& q = Changes[b];
+        if (down != (q.empty() ? state : q.back())) q.push_back(down);
       }
       if (!Mouse.Relative && !(E.button.x == WarpX && E.button.y == WarpY)) AbsoluteMouse(E.button.x, E.button.y);
       break;
@@ -435,13 +430,12 @@ void ProcessEvents() {
 // One poll of the program.
 void Pump() {
   if (!Win) return;
-  for (int b = 0; b < 2; ++b)
-    if (ReleasePending[b] && Seen[b]) {
-      (b == 0 ? Mouse.Left : Mouse.Right) = false;
-      ReleasePending[b] = false;
-    }
   ProcessEvents();
-  Seen[0] = Seen[1] = true;
+  for (int b = 0; b < 2; ++b)
+    if (!Changes[b].empty()) {
+      (b == 0 ? Mouse.Left : Mouse.Right) = Changes[b].front();
+      Changes[b].pop_front();
+    }
 }
 
 void Idle() {
