@@ -59,6 +59,14 @@ int main(int argc, char** argv) {
   }
   std::ofstream(Root / "none.scr") << "#\n";
 
+  // The fixed cost of starting the program, seen on a folder without pictures.
+  const fs::path None = Root / "none";
+  fs::create_directories(None);
+  double Start = 1e9;
+  for (int Round = 0; Round < 3; ++Round)
+    Start = std::min(Start, Seconds("cd " + None.string() + " && " + Kestrov + " --headless " +
+                                    (Root / "none.scr").string() + " > /dev/null"));
+
   double Best = 1e9, BestCp = 1e9;
   for (int Round = 0; Round < 3; ++Round) {
     fs::remove_all(Copy);
@@ -73,6 +81,8 @@ int main(int argc, char** argv) {
   for (const auto& E : fs::directory_iterator(Src)) Made += E.path().extension() == ".txr";
   fs::remove_all(Root);
   const double Ratio = Best / BestCp;
-  std::printf("kestrov %.3f s, cp %.3f s, ratio %.2f (target <= 1.5), %d textures\n", Best, BestCp, Ratio, Made);
+  std::printf("kestrov %.3f s (of which %.3f s starting on an empty folder), cp %.3f s, ratio %.2f (target <= 1.5), "
+              "%d textures\n",
+              Best, Start, BestCp, Ratio, Made);
   return Made == 1000 && Ratio <= 1.5 ? 0 : 1;
 }
