@@ -106,22 +106,26 @@ TEST_F(Files, ReadOnlyFileOpensForReadingOnly) {
   Touch("ro.dat", "keep");
   fs::permissions(Dir / "ro.dat", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  Rtl::File f;
-  Rtl::Assign(f, "ro.dat");
-  Rtl::Reset(f, 1);
-  ASSERT_EQ(IOResult(), 0);
-  EXPECT_EQ(f.Mode, Rtl::FileMode::Input);
-  char buf[4];
-  Rtl::BlockRead(f, buf, 4);
-  EXPECT_EQ(IOResult(), 0);
-  Rtl::BlockWrite(f, "x", 1);
-  EXPECT_EQ(IOResult(), 5);
-  Rtl::Close(f);
-  Rtl::Rewrite(f, 1);  // neither truncated nor replaced
-  EXPECT_EQ(IOResult(), 5);
-  Rtl::Erase(f);
-  EXPECT_EQ(IOResult(), 5);
-  EXPECT_EQ(Read("ro.dat"), "keep");
+  // The name as it stands, and in another case (found only by looking through the folder).
+  for (const char* Name : {"ro.dat", "RO.DAT"}) {
+    SCOPED_TRACE(Name);
+    Rtl::File f;
+    Rtl::Assign(f, Name);
+    Rtl::Reset(f, 1);
+    ASSERT_EQ(IOResult(), 0);
+    EXPECT_EQ(f.Mode, Rtl::FileMode::Input);
+    char buf[4];
+    Rtl::BlockRead(f, buf, 4);
+    EXPECT_EQ(IOResult(), 0);
+    Rtl::BlockWrite(f, "x", 1);
+    EXPECT_EQ(IOResult(), 5);
+    Rtl::Close(f);
+    Rtl::Rewrite(f, 1);  // neither truncated nor replaced
+    EXPECT_EQ(IOResult(), 5);
+    Rtl::Erase(f);
+    EXPECT_EQ(IOResult(), 5);
+    EXPECT_EQ(Read("ro.dat"), "keep");
+  }
 }
 
 TEST_F(Files, NamesAreMatchedWithoutCase) {
