@@ -183,7 +183,12 @@ void DrawCol() {
   Circle(250, 150, 30, 15);
   Ellipse(250, 150, 45, 20, 12);
   Ellipse(250, 150, 15, 40, 10);
-  FillPie(200, 150, 20, 34, M_PI * 0.8, M_PI * 2.2, 16 + 48 + 40);
+  // A dial of ten ring pieces from 135 to 405 degrees, each under half a turn as the dials draw
+  // them: pieces below, above and across the left and the right of the centre.
+  for (int i = 0; i < 10; ++i) {
+    const double a1 = M_PI * (0.75 + 0.15 * i) + 0.03, a2 = a1 + M_PI * 0.15 - 0.06;
+    FillPie(200, 150, 20, 34, a1, a2, static_cast<Byte>(i % 2 ? 16 + 48 + 40 : 16 + 96 + 40));
+  }
   FillPie(200, 150, 0, 12, M_PI * 0.25, M_PI * 0.75, 14);
   // The window of PutPixel: a dotted block cut to it.
   WMinX = 20;
