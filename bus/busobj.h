@@ -122,15 +122,16 @@ struct TComand {
 
 constexpr Word MaxBuf = 4096;
 
-// A command buffer. In memory the fields keep their natural alignment: allocate it with
-// sizeof(TComandHistory). The system's own figure for it is ComandHistorySize.
+// A command buffer, packed as the system keeps it: 24582 bytes on the heap. Pos is unaligned:
+// read it by value (no reference binds to it).
 struct TComandHistory {
-  Word Count = 0;            // commands held
-  Longint Pos = 0;           // file offset of the next block to read
+  Word Count = 0;                         // commands held
+  [[gnu::packed]] Longint Pos = 0;        // file offset of the next block to read
   TComand Comands[MaxBuf];
 };
-constexpr Longint ComandHistorySize = 2 + 4 + 6 * MaxBuf;  // 24582, packed
+constexpr Longint ComandHistorySize = 2 + 4 + 6 * MaxBuf;  // 24582
 static_assert(sizeof(TComand) == 6);
+static_assert(sizeof(TComandHistory) == ComandHistorySize);
 
 // The command of a replay step past the end of its stream or when the stream cannot be read.
 constexpr TComand NeutralComand{240, 1200, 0, 0};

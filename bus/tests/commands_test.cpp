@@ -194,11 +194,11 @@ TEST_F(BusCommands, ReplayReturnsTheStreamInFileOrderAcrossRefills) {
     BusObj::BufReadComand("run.rec", c, &Buf);
     ASSERT_TRUE(Same(c, Numbered(i))) << "command " << i;
     if (i == 0) {
-      EXPECT_EQ(Buf.Pos, 16384);
+      EXPECT_EQ(+Buf.Pos, 16384);
       EXPECT_EQ(Buf.Count, 4095);
     }
   }
-  EXPECT_EQ(Buf.Pos, 32768);
+  EXPECT_EQ(+Buf.Pos, 32768);
   // Past the end of the file: neutral commands.
   BusObj::BufReadComand("run.rec", c, &Buf);
   EXPECT_TRUE(Same(c, BusObj::NeutralComand));
@@ -239,7 +239,7 @@ TEST_F(BusCommands, ReplayOfAMissingFileGivesNeutralCommands) {
     BusObj::BufReadComand("missing.rec", c, &Buf);
     ASSERT_TRUE(Same(c, BusObj::NeutralComand)) << i;
   }
-  EXPECT_EQ(Buf.Pos, 0) << "nothing was read";
+  EXPECT_EQ(+Buf.Pos, 0) << "nothing was read";
 }
 
 }  // namespace
