@@ -17,6 +17,8 @@ TShortString FN;
 Boolean IsDrive[26] = {};
 Boolean WasDsk = false;
 
+void AddEntries(TList& List, const Rtl::String& Mask, Word Attr, Byte MustHave);  // list.cpp
+
 void DialogsInit() {
   WriteFile = LoadFile = NewFile = EqualFile = nullptr;
   StandDim = "";
@@ -257,7 +259,9 @@ void PathToList(TList& List, const Rtl::String& Path, const Rtl::String& Mask) {
     AddList(List, Rtl::CP("обновить"));
     return;
   }
-  AddFiles(List, Cat(Path, "*"), Rtl::Directory);
+  // The sub-folders and "..": real folders only, not the files without an extension that the
+  // search for "*" also finds.
+  AddEntries(List, Cat(Path, "*"), Rtl::Directory, Rtl::Directory);
   if (List.Count == 0 || !(*List.Items[0] == std::string_view(".."))) InsList(List, 0, "..");
   const Integer n = List.Count;
   SortList(List, 1, I16(n - 1));

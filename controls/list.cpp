@@ -303,18 +303,24 @@ void SortList(TList& List, Integer L, Integer R) {
   Sort(List, L, R);
 }
 
-void AddFiles(TList& List, const Rtl::String& Mask, Word Attr) {
+// AddFiles, taking only the entries whose attributes include every bit of MustHave (".." always
+// counts as a folder). The file dialogs list their folders with it: a search for "*" also finds
+// plain files without an extension, and on this host those are programs and many other files.
+void AddEntries(TList& List, const Rtl::String& Mask, Word Attr, Byte MustHave) {
   const std::string mask(Mask.View());
   TSearchRec sr;
   FindFirst(mask.c_str(), Attr, sr);
   while (DosError == 0 && List.Count < ListCapacity()) {
     TShortString name(std::string_view(sr.Name, strnlen(sr.Name, sizeof sr.Name)));
-    if (name.Length() > 0 && !(name == std::string_view("."))) {
+    const bool wanted = (sr.Attr & MustHave) == MustHave || name == std::string_view("..");
+    if (wanted && name.Length() > 0 && !(name == std::string_view("."))) {
       DownString(name);
       AddList(List, name);
     }
     FindNext(sr);
   }
 }
+
+void AddFiles(TList& List, const Rtl::String& Mask, Word Attr) { AddEntries(List, Mask, Attr, 0); }
 
 }  // namespace VGACtrls

@@ -209,6 +209,10 @@ struct Tree {
 TEST(PathHelpers, FolderListHasFoldersSeparatorAndMatchingFiles) {
   CtlTest::Start("");
   Tree t;
+  // A program and a text without an extension: the search for "*" finds them, but they are no
+  // folders and stay out of the folder rows.
+  WriteHostFile("DLGTMP\\MAPS\\TAMBLO", "program");
+  WriteHostFile("DLGTMP\\MAPS\\README", "text");
   TList L;
   L.Index = 3;
   L.ShY = 8;
@@ -217,6 +221,13 @@ TEST(PathHelpers, FolderListHasFoldersSeparatorAndMatchingFiles) {
   for (int i = 0; i < L.Count; ++i) rows.push_back(L.Items[i]->Str());
   EXPECT_EQ(rows, (std::vector<std::string>{"..", "sub", std::string(10, '\xC4'), "other.map", "track1.map"}));
   EXPECT_EQ(L.PathBorder, 2);
+  // Other callers still get the plain rule: "*" matches the files without an extension.
+  TList all;
+  AddFiles(all, "DLGTMP\\MAPS\\*", Rtl::AnyFile);
+  std::vector<std::string> found;
+  for (int i = 0; i < all.Count; ++i) found.push_back(all.Items[i]->Str());
+  EXPECT_EQ(found, (std::vector<std::string>{"..", "readme", "sub", "tamblo"}));
+  ClearList(all);
   EXPECT_EQ(L.Index, 0);
   EXPECT_EQ(L.ShY, 0);
   PathToList(L, "DLGTMP\\NOSUCH\\", "*.map");
