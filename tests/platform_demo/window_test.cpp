@@ -2,11 +2,9 @@
 // the window's picture read back from the X server's frame buffer (Xvfb -fbdir, XWD format).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,101 +14,16 @@
 #include <thread>
 
 #include "demo_run.h"
-
-extern char** environ;
+#include "tests/common/xvfb.h"
 
 namespace {
 
 using namespace DemoRun;
 using namespace std::chrono_literals;
 
-bool OnPath(const char* Prog) { return Shell(std::string("command -v ") + Prog + " >/dev/null 2>&1") == 0; }
-
-struct Xvfb {
-  pid_t Pid = -1;
-  int Display = -1;
-  std::string FbDir;
-
-  // Xvfb picks a free display itself and tells its number through a pipe (-displayfd), so
-  // tests running side by side never share a server.
-  bool Start(std::string& Why) {
-    FbDir = ::testing::TempDir() + "xvfb_fb_" + std::to_string(getpid());
-    std::filesystem::remove_all(FbDir);
-    std::filesystem::create_directories(FbDir);
-    int fds[2];
-    if (pipe(fds) != 0) {
-      Why = "no pipe";
-      return false;
-    }
-    std::string fd = std::to_string(fds[1]);
-    const char* args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-fbdir",
-                          FbDir.c_str(), "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawnp(&Pid, "Xvfb", &fa, nullptr, const_cast<char* const*>(args), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      Pid = -1;
-      Why = "cannot start Xvfb";
-      return false;
-    }
-    std::string num;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') num += c;
-    close(fds[0]);
-    if (num.empty()) {
-      Why = "Xvfb did not start";
-      return false;
-    }
-    Display = std::stoi(num);
-    return true;
-  }
-  void Stop() {
-    if (Pid > 0) {
-      kill(Pid, SIGTERM);
-      int st;
-      waitpid(Pid, &st, 0);
-    }
-    Pid = -1;
-    std::filesystem::remove_all(FbDir);
-  }
-  std::string Env() const { return "DISPLAY=:" + std::to_string(Display) + " "; }
-};
-
-// The X screen as Xvfb keeps it: an XWD file (header of 25 32-bit fields, colours, pixels).
-struct Screen {
-  std::vector<std::uint8_t> B;
-  std::size_t Pix = 0, Line = 0;
-  bool Big = true;
-  std::uint32_t Field(int i) const {
-    const std::uint8_t* p = &B[i * 4];
-    return Big ? (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
-               : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
-  }
-  bool Load(const std::string& Path) {
-    B = ReadBytes(Path);
-    if (B.size() < 100) return false;
-    Big = !(B[4] == 7 && B[5] == 0);
-    if (Field(1) != 7 || Field(11) != 32) return false;
-    Pix = Field(0) + std::size_t(Field(19)) * 12;
-    Line = Field(12);
-    return B.size() >= Pix + Line * Field(5);
-  }
-  // The pixel as red, green, blue (a 24-bit TrueColor screen in 32-bit words).
-  void Rgb(int X, int Y, int& R, int& G, int& Bl) const {
-    const std::uint8_t* p = &B[Pix + Y * Line + X * 4];
-    std::uint32_t v = Field(7) ? (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
-                               : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
-    R = (v >> 16) & 255;
-    G = (v >> 8) & 255;
-    Bl = v & 255;
-  }
-};
+using XvfbTest::OnPath;
+using XvfbTest::Xvfb;
+using Screen = XvfbTest::Xwd;  // the X screen as Xvfb keeps it
 
 struct DemoWindow : ::testing::Test {
   Xvfb X;
@@ -120,7 +33,7 @@ struct DemoWindow : ::testing::Test {
   void SetUp() override {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     std::string why;
-    if (!X.Start(why)) GTEST_SKIP() << why;
+    if (!X.Start(::testing::TempDir(), why, "1600x1200x24")) GTEST_SKIP() << why;
     Dir = X.FbDir + "_run";
     std::filesystem::create_directories(Dir);
     Out = Dir + "/out.txt";

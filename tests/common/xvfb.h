@@ -1,0 +1,132 @@
+// Window tests: a private Xvfb server and its screen read back as an XWD file.
+// Xvfb picks a free display itself and tells its number through a pipe (-displayfd), so tests
+// running side by side never share a server; -fbdir keeps the screen in a file we can read.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace XvfbTest {
+
+// Whether a program can be found on PATH.
+inline bool OnPath(const char* Prog) {
+  const int st = std::system((std::string("command -v ") + Prog + " >/dev/null 2>&1").c_str());
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+struct Xvfb {
+  pid_t Pid = -1;
+  int Display = -1;
+  std::string FbDir;  // Xvfb_screen0 lies in it
+
+  Xvfb() = default;
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  ~Xvfb() { Stop(); }
+
+  // Starts the server with one screen of the given size ("1024x768x24"); Why tells a failure.
+  bool Start(const std::string& TempDir, std::string& Why, const char* ScreenSize = "1024x768x24") {
+    static int started = 0;
+    FbDir = TempDir + "xvfb_fb_" + std::to_string(getpid()) + "_" + std::to_string(++started);
+    std::filesystem::remove_all(FbDir);
+    std::filesystem::create_directories(FbDir);
+    int fds[2];
+    if (pipe(fds) != 0) {
+      Why = "no pipe";
+      return false;
+    }
+    const std::string fd = std::to_string(fds[1]);
+    const char* args[] = {"Xvfb",   "-displayfd",  fd.c_str(), "-screen", "0",   ScreenSize,
+                          "-fbdir", FbDir.c_str(), "-nolisten", "tcp",    nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawnp(&Pid, "Xvfb", &fa, nullptr, const_cast<char* const*>(args), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      Pid = -1;
+      Why = "cannot start Xvfb";
+      return false;
+    }
+    std::string num;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') num += c;
+    close(fds[0]);
+    if (num.empty()) {
+      Why = "Xvfb did not start";
+      return false;
+    }
+    Display = std::stoi(num);
+    return true;
+  }
+
+  void Stop() {
+    if (Pid > 0) {
+      kill(Pid, SIGTERM);
+      int st;
+      waitpid(Pid, &st, 0);
+    }
+    Pid = -1;
+    if (!FbDir.empty()) std::filesystem::remove_all(FbDir);
+    FbDir.clear();
+  }
+
+  std::string Env() const { return "DISPLAY=:" + std::to_string(Display) + " "; }
+  std::string ScreenFile() const { return FbDir + "/Xvfb_screen0"; }
+};
+
+// An XWD image of a 24-bit TrueColor screen: a header of 25 32-bit fields, the colours, the pixels
+// in 32-bit words.
+struct Xwd {
+  std::vector<std::uint8_t> B;
+  std::size_t Pix = 0, Line = 0;
+  bool Big = true;
+
+  std::uint32_t Field(int i) const {
+    const std::uint8_t* p = &B[i * 4];
+    return Big ? (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
+               : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
+  }
+  bool Load(const std::string& Path) {
+    std::ifstream f(Path, std::ios::binary);
+    B.assign(std::istreambuf_iterator<char>(f), {});
+    if (B.size() < 100) return false;
+    Big = !(B[4] == 7 && B[5] == 0);
+    if (Field(1) != 7 || Field(11) != 32) return false;
+    Pix = Field(0) + std::size_t(Field(19)) * 12;
+    Line = Field(12);
+    return B.size() >= Pix + Line * Field(5);
+  }
+  int Width() const { return static_cast<int>(Field(4)); }
+  int Height() const { return static_cast<int>(Field(5)); }
+  // The pixel as red, green, blue; -1 for a point off the screen.
+  void Rgb(int X, int Y, int& R, int& G, int& Bl) const {
+    R = G = Bl = -1;
+    if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return;
+    const std::uint8_t* p = &B[Pix + Y * Line + X * 4];
+    const std::uint32_t v = Field(7) ? (std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3])
+                                     : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
+    R = (v >> 16) & 255;
+    G = (v >> 8) & 255;
+    Bl = v & 255;
+  }
+};
+
+}  // namespace XvfbTest
