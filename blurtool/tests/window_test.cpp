@@ -8,6 +8,7 @@
 
 #include "blurtool/blur.h"
 #include "blurtool/tests/session.h"
+#include "tests/common/xvfb.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using namespace TambloTest;
 bool Have(const char* Tool) { return std::system(("command -v " + std::string(Tool) + " >/dev/null 2>&1").c_str()) == 0; }
 
 TEST(TambloWindow, OpenBlurPreviewScreenshotExit) {
-  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool", "import", "convert"})
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
   Scratch s("window");
   const Codes pic = NoisePicture(64, 48, 77);
@@ -61,9 +62,14 @@ kill -0 $pid 2>/dev/null && { kill $pid; echo hung >rc.txt; exit 0; }
 wait $pid
 echo $? >rc.txt
 )";
-  const std::string cmd = "cd '" + s.Dir.string() + "' && xvfb-run -a -s '-screen 0 800x600x24' sh ./drive.sh '" +
+  XvfbTest::Xvfb x;
+  std::string why;
+  ASSERT_TRUE(x.Start(s.Dir.string() + "/", why, "800x600x24")) << why;
+  const std::string cmd = "cd '" + s.Dir.string() + "' && " + x.Env() + "sh ./drive.sh '" +
                           s.Dir.string() + "' >drive.log 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << "xvfb-run failed";
+  const int status = std::system(cmd.c_str());
+  x.Stop();
+  ASSERT_EQ(status, 0) << "the X session failed";
   std::string rc;
   std::ifstream(s.Dir / "rc.txt") >> rc;
   ASSERT_EQ(rc, "0") << "the program's exit (nowindow / hung / code)";

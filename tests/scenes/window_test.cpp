@@ -14,6 +14,7 @@
 #include "graphics/colgraph.h"
 #include "graphics/vgagraph.h"
 #include "platform/platform.h"
+#include "tests/common/xvfb.h"
 #include "tests/scenes/scene.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +35,7 @@ bool ReadPpm(const std::string& Path, int& W, int& H, std::vector<std::uint8_t>&
 }
 
 bool ToolsMissing(std::string& Which) {
-  for (const char* tool : {"xvfb-run", "Xvfb", "xdotool", "import", "convert", "timeout"})
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "timeout"})
     if (!OnPath(tool)) {
       Which = tool;
       return true;
@@ -74,7 +75,11 @@ void InWindow(const std::string& Scene, int& W, int& H, std::vector<std::uint8_t
       << "timeout 20 sh -c \"while kill -0 $p 2>/dev/null; do sleep 0.1; done\" && touch '" << done << "'\n"
       << "kill $p 2>/dev/null; true\n";
   }
-  const int rc = std::system(("xvfb-run -a -s '-screen 0 1024x768x24' sh '" + script + "'").c_str());
+  XvfbTest::Xvfb x;
+  std::string why;
+  ASSERT_TRUE(x.Start(dir.string() + "/", why)) << why;
+  const int rc = std::system((x.Env() + "sh '" + script + "'").c_str());
+  x.Stop();
   ASSERT_EQ(rc, 0) << "the X session failed (" << rc << ")";
   ASSERT_TRUE(fs::exists(png)) << "no picture of the window";
   EXPECT_TRUE(fs::exists(done)) << "the program did not end on Esc";
