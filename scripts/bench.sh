@@ -7,10 +7,15 @@ scripts/deps.sh test
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j"$(nproc)"
 found=0
+missed=""
 for b in build/release/bench-bin/*; do
   [ -x "$b" ] || continue
   found=1
   echo "== $(basename "$b")"
-  "$b" "$@"
+  "$b" "$@" || missed="$missed $(basename "$b")"
 done
 [ $found = 1 ] || echo "No benchmark is built."
+if [ -n "$missed" ]; then
+  echo "Missed their targets or failed:$missed"
+  exit 1
+fi
