@@ -182,10 +182,10 @@ void AppendBreak(std::vector<std::uint8_t>& Scans, int Scan) {
   Scans.push_back(static_cast<std::uint8_t>((Scan & 0x7F) | 0x80));
 }
 
-bool ParseKey(std::string_view Spec, TStroke& Out, std::string& Error) {
+bool ParseKey(std::string_view Text, TStroke& Out, std::string& Error) {
   Out = {};
   std::uint8_t mods = 0;
-  std::string_view rest = Spec;
+  std::string_view rest = Text;
   for (;;) {
     std::size_t plus = rest.find('+');
     if (plus == std::string_view::npos || plus == 0 || plus + 1 >= rest.size()) break;
@@ -218,7 +218,7 @@ bool ParseKey(std::string_view Spec, TStroke& Out, std::string& Error) {
     if (mods && scan < 0) code = -1;
   }
   if (code < 0) {
-    Error = "no key code for \"" + std::string(Spec) + "\"";
+    Error = "no key code for \"" + std::string(Text) + "\"";
     return false;
   }
   if (code & Ext) {
@@ -240,24 +240,24 @@ bool ParseKey(std::string_view Spec, TStroke& Out, std::string& Error) {
   return true;
 }
 
-bool ParseHoldKey(std::string_view Spec, int& Scan, std::string& Error) {
+bool ParseHoldKey(std::string_view Text, int& Scan, std::string& Error) {
   static const struct {
     const char* Name;
     int Scan;
   } mods[] = {{"LCtrl", LCtrl}, {"RCtrl", Grey | LCtrl}, {"LShift", LShift},
               {"RShift", RShift}, {"LAlt", LAlt}, {"RAlt", Grey | LAlt}};
   for (const auto& m : mods)
-    if (SameNoCase(Spec, m.Name)) {
+    if (SameNoCase(Text, m.Name)) {
       Scan = m.Scan;
       return true;
     }
   Named k;
-  if (NamedByName(Spec, k)) {
+  if (NamedByName(Text, k)) {
     Scan = NamedScan(k);
     return true;
   }
   bool ok = true;
-  std::string cp = Rtl::Utf8ToCp866(Spec, &ok);
+  std::string cp = Rtl::Utf8ToCp866(Text, &ok);
   bool shift = false;
   if (ok && cp.size() == 1) {
     char l = LatinOf(static_cast<std::uint8_t>(cp[0]));
@@ -266,7 +266,7 @@ bool ParseHoldKey(std::string_view Spec, int& Scan, std::string& Error) {
       return true;
     }
   }
-  Error = "key \"" + std::string(Spec) + "\" cannot be held";
+  Error = "key \"" + std::string(Text) + "\" cannot be held";
   return false;
 }
 

@@ -37,10 +37,10 @@ struct TStroke {
   std::vector<std::uint8_t> Buffer;
   std::vector<std::uint8_t> Scans;
 };
-// Spec: one UTF-8 character or a key name, optionally after Alt+, Ctrl+, Shift+ prefixes.
-bool ParseKey(std::string_view Spec, TStroke& Out, std::string& Error);
+// Text: one UTF-8 character or a key name, optionally after Alt+, Ctrl+, Shift+ prefixes.
+bool ParseKey(std::string_view Text, TStroke& Out, std::string& Error);
 // A key that can be held: Up Down Left Right Enter LCtrl RCtrl LShift RShift LAlt RAlt,
 // the other key names, letters and digits. Gives its scan code (Grey flag for E0h keys).
-bool ParseHoldKey(std::string_view Spec, int& Scan, std::string& Error);
+bool ParseHoldKey(std::string_view Text, int& Scan, std::string& Error);
 
 }  // namespace Platform::Keys
