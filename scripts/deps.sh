@@ -3,9 +3,12 @@
 # Usage: scripts/deps.sh [play|test]
 set -euo pipefail
 what=${1:-test}
+# What building everything needs (the programs, the default content, the tests and benchmarks) …
 pkgs="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev console-setup-linux minetest-data"
+pkgs="$pkgs libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev"
+# … and what running the whole suite needs besides: the clang build with its fuzzers, the window tests.
 if [ "$what" = test ]; then
-  pkgs="$pkgs clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev xvfb xauth xdotool imagemagick"
+  pkgs="$pkgs clang libclang-rt-14-dev xvfb xauth xdotool imagemagick"
 fi
 missing=""
 for p in $pkgs; do
