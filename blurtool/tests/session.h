@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "blurtool/blur.h"
 #include "blurtool/tests/bmpfiles.h"
 
 #include <chrono>
@@ -56,6 +57,21 @@ struct Scratch {
 };
 
 // Key sequences. A key waits two ticks so that no poll sees two keys at once.
+// The picture blurred by the plain one-thread loop: what a session's blur must give.
+inline Codes Blurred(const Codes& c, int R, double S, bool Tor) {
+  Codes out = c;
+  Tamblo::TBlurArgs a;
+  a.Src = c.Px.data();
+  a.Dst = out.Px.data();
+  a.W = c.W;
+  a.H = c.H;
+  a.R_ = R;
+  a.S = S;
+  a.Tor = Tor;
+  Tamblo::BlurPlain(a);
+  return out;
+}
+
 inline std::string Key(const std::string& K) { return "key " + K + "\nwait 2\n"; }
 // The file name edit of a file dialog: "NEW" removed, Name typed, Enter.
 inline std::string TypeName(const std::string& Name) {

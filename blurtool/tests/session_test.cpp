@@ -16,20 +16,6 @@ using namespace TambloTest;
 // The picture every session starts from, saved as "pic.bmp".
 const Codes Pic = NoisePicture(32, 19, 2024);
 
-Codes Blurred(const Codes& c, int R, double S, bool Tor) {
-  Codes out = c;
-  Tamblo::TBlurArgs a;
-  a.Src = c.Px.data();
-  a.Dst = out.Px.data();
-  a.W = c.W;
-  a.H = c.H;
-  a.R_ = R;
-  a.S = S;
-  a.Tor = Tor;
-  Tamblo::BlurPlain(a);
-  return out;
-}
-
 Codes Saved(const Scratch& s, const std::string& Name) {
   Bmp b;
   EXPECT_TRUE(ReadBmp(s.Dir / Name, b)) << Name;

@@ -84,15 +84,7 @@ echo $? >rc.txt
   EXPECT_GT(colours, 40) << "the preview of the blurred picture is on the screen";
   // Leaving the changed picture, Enter answers "yes" to saving it: the file now holds the blur
   // with the default strength and radius.
-  Codes want = pic;
-  Tamblo::TBlurArgs a;
-  a.Src = pic.Px.data();
-  a.Dst = want.Px.data();
-  a.W = pic.W;
-  a.H = pic.H;
-  a.R_ = 5;
-  a.S = 0.4;
-  Tamblo::BlurPlain(a);
+  const Codes want = Blurred(pic, 5, 0.4, false);
   Bmp saved;
   ASSERT_TRUE(ReadBmp(s.Dir / "pic.bmp", saved));
   EXPECT_EQ(saved.AsCodes().Px, want.Px);
