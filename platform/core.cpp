@@ -315,6 +315,7 @@ std::uint8_t ReadKey() {
 }
 
 void SetScanCodeHook(ScanCodeHook H) { Hook = H; }
+ScanCodeHook GetScanCodeHook() { return Hook; }
 
 std::int32_t Ticks() { return IsHeadless ? Session::Ticks() : Sdl::Ticks(); }
 

@@ -80,6 +80,7 @@ std::uint8_t ReadKey();  // 0 when the buffer is empty
 // sees them. The hook is called from PumpEvents and from the tick wait; nullptr removes it.
 using ScanCodeHook = void (*)(std::uint8_t Code);
 void SetScanCodeHook(ScanCodeHook Hook);
+ScanCodeHook GetScanCodeHook();  // the hook set now (nullptr: none)
 
 // ---------------------------------------------------------------------------------------------
 // Timer. BIOS ticks since midnight at 1193180/65536 per second.
