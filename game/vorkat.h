@@ -9,7 +9,12 @@
 //   players.cpp, playerinfo.cpp   player files, statistics and the information screen
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "bus/busobj.h"
+#include "controls/vgactrls.h"
 #include "runtime/rtl.h"
 #include "track/models.h"
 
@@ -52,13 +57,127 @@ void FreeRecords();
 
 // --- records: further declarations below this line -------------------------------------------
 
+// Start values of the records', keyboard's and players' state (the program's start; tests).
+void UnitInit();
+
+constexpr Byte NameMask = 0x5A;  // the one-byte mask of the stored driver's name
+
+extern Integer RRResult;          // result of the last ReadRecord: 0, -1, -2, 1 or the bus 5..255
+extern Rtl::String RecFileName;   // empty when driving; the record file when replaying
+extern Rtl::String OppFileName;   // the opponent's record file
+extern Longint opponentSeek;      // file offset of the opponent's commands
+extern Boolean CheckAborted;      // the record check was left with ESC (the race does not start)
+
+// Parts of a header in the map unit's open file F (reads through ByteRead).
+void ExRead(double& D);
+void ExWrite(double D);
+void ReadLong(Longint& L);
+void WriteLong(Longint L);
+// The header at the current position of F into Racer; RRResult tells why it failed. Racer keeps
+// what was read before a failure. On success Bus.StartRan := Racer->StartRan.
+Boolean ReadRecord();
+// Gamer as a header at the current position of F (weather of the run, seed of the driven Bus).
+void WriteRecord();
+// Offset of the commands in a record whose header is in Racer and whose track is the loaded map
+// (4 more when the last header read began one command late).
+Longint RecSeek();
+// Appends every byte of the file Name to the open file To; nothing when Name cannot be opened.
+void CopyFrom(Rtl::File& To, const Rtl::String& Name);
+// The loaded track, the header of Gamer and the commands of "tmp.rec" as the record FileName
+// with its three companions. On failure the message is shown, nothing is left behind and the
+// previous record of that name stays as it was.
+Boolean StoreRecord(const Rtl::String& FileName);
+// The save dialog after a run that may be saved.
+void SaveRecordDialog();
+// Replays the opponent's record (TrRacer, OppFileName, opponentSeek) on the loaded map without
+// the race view: true when it reaches the finish within its steps without a crash. Sets
+// CheckAborted when ESC was pressed.
+Boolean CheckRecord();
+// Opens the record file Name and reads its header into Racer (the menu's preview and replay);
+// CommandsAt := the file offset right after the header. False when it cannot be opened or read.
+Boolean ReadRecordFile(const Rtl::String& Name, Longint& CommandsAt);
+// The screen's buffer shown with the mouse cursor, and one pass of a screen's loop: show, poll,
+// wait for the next tick (the cursor follows the mouse meanwhile).
+void ShowWithMouse();
+void TickedPoll();
+// After a driven race: the opponent's header again from OppFileName into TrRacer, opponentSeek
+// right after it; an unreadable file removes the opponent (TrRacer->Bus := 5). Racer unchanged.
+void ReReadOpponent();
+
 
 // =============================================================================================
 // Keyboard handler and driving keys (keyboard.cpp).
 
+extern Byte KeyState[32];              // bit n: the key of make code n (128 + n after E0h) is held
+extern Byte WasK;                      // prefix state: bit 0 an E0h came, 2 the fake shift
+extern void (*Old09)(std::uint8_t);    // the scan-code hook that was set before New09
+extern Boolean IsArrowControl;         // the race is driven with the arrow keys
+
+Boolean Pressed(Byte Code);
+// The race's keyboard handler: one raw scan code as the keyboard interrupt read it.
+void New09(std::uint8_t C);
+void InstallNew09();  // Old09 := the platform's hook, hook := New09
+void RemoveNew09();   // hook := Old09
+// Each frame in keyboard mode: the kept virtual mouse moved by the held arrows; RMouse := Enter.
+void ArrowsToMouse(Integer& KeptX, Integer& KeptY);
+
+// What a key of the race asks for (the race loop carries it out; the gears stay with GetAccRt).
+enum TRaceKey : Byte {
+  rkNone, rkPause, rkExit, rkFaster, rkSlower, rkFront, rkBack, rkLeft, rkRight,
+  rkSpeedometer, rkTachometer, rkSound, rkScreenshot, rkRepair, rkMinimap, rkWheel, rkTime
+};
+TRaceKey RaceKey(Rtl::Char Key, Rtl::Char ScanKey);
+
 
 // =============================================================================================
 // Player profiles and statistics (players.cpp, playerinfo.cpp).
+
+#pragma pack(push, 1)
+// A player's statistics: 2218 bytes, the player file's one record.
+struct TPlayerInfo {
+  Rtl::String31 Name;
+  Rtl::Comp Takts;       // steps driven while moving
+  Rtl::Comp Games;       // races started
+  Rtl::Comp Fin;         // finishes
+  Rtl::Comp Exit;        // kept, never changed
+  Rtl::Comp Success;     // finishes that could be saved
+  Rtl::Comp Crashes;     // breakdowns
+  Boolean LastCrash;     // crashed or burnt at the previous sample
+  Rtl::Comp WasBus[5];   // races per bus model
+  Rtl::Comp WasU[40];    // accelerator histogram
+  Rtl::Comp WasT[40];    // brake histogram
+  Rtl::Comp WasN;        // samples with no pedal
+  Rtl::Comp WasSpd[181]; // speed histogram, km/h
+  Boolean Valid;         // a player is selected
+};
+#pragma pack(pop)
+static_assert(sizeof(TPlayerInfo) == 2218);
+
+extern TPlayerInfo InfoAboutMe;  // the selected player
+extern const Rtl::String15 ArrowName;  // "П.Л.Шпальник": drives with the arrow keys
+extern const Rtl::String15 HiddenBusName;  // "Гудилка": the hidden bus
+
+// Counter += 1, staying at the 64-bit limit.
+void Inc(Rtl::Comp& C);
+// "players\player" + Letters + ".plr".
+Rtl::String PlayerFileName(std::string_view Letters);
+// The two letters kept in a names-list item (positions 17 and 18).
+std::string ItemLetters(const VGACtrls::TShortString& Item);
+void ReadInfo(const Rtl::String& FileName);
+void WriteInfo(const Rtl::String& FileName);
+void SaveInfo(VGACtrls::TList& Names);
+void GetAllNames(VGACtrls::TList& Names);
+// The driven race's player: the file of Name (looked up in Names, then among the files on disk)
+// or a fresh player; InfoAboutMe.Name := Name.
+void ReadPlayer(VGACtrls::TList& Names, const Rtl::String15& Name);
+// When the countdown ends: Games and WasBus[Bus.Name] += 1.
+void CountGame();
+// One sample after a step with |Bus.Speed| > 0.1 (driven races not in keyboard mode only).
+void CountStatistics();
+double GetRating();
+Rtl::String ToTime(Rtl::Comp n);
+void DrawPlayerInfo();
+void ShowPlayerInfo();
 
 
 // =============================================================================================

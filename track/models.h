@@ -227,4 +227,22 @@ void SetDefaultMap();
 void SetShX(Integer X);
 void SetShY(Integer Y);
 
+// ---------------------------------------------------------------------------------------------
+// Plan view and minimap (16-colour screen).
+// The map seen from above in (X1, Y1)-(X2, Y2): (SX, SY) at the top-left corner, S pixels per
+// metre. Mini: the overview's form (no editor grid, no objects, the small start mark).
+void StandShow(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer SX, Integer SY, double S,
+               Boolean Mini);
+// Frames the overview by Mode (another value keeps the last framing), draws it and the plan
+// view's frame.
+void ShowMinimap(Integer X1, Integer Y1, Integer X2, Integer Y2, TShowMode Mode);
+
+// ---------------------------------------------------------------------------------------------
+// Map textures (game). LoadMapTxrs fills the 16 slots of TxrLibrary from "textures\" (a slot
+// without a usable texture gets a 1 x 1 placeholder of its own); ClearMapTxrs releases them all.
+void LoadMapTxrs();
+void ClearMapTxrs();
+// Tests: called for slot I between the texture check and the load (nullptr: nothing).
+extern void (*BeforeTextureLoad)(int I);
+
 }  // namespace Models

@@ -10,7 +10,7 @@
 
 namespace Platform::Session {
 
-enum class TCmdKind : std::uint8_t { Wait, Move, Press, Release, Key, Hold, Unhold, Shot, Exit };
+enum class TCmdKind : std::uint8_t { Wait, Move, Press, Release, Key, Hold, Unhold, Shot, Exit, Close };
 
 struct TCmd {
   TCmdKind Kind = TCmdKind::Exit;
