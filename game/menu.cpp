@@ -117,7 +117,8 @@ void MakeControls() {
   grTime.Enabled = true;
   SetSizeGroup(grTime, 4);
   static const char TimeLetters[4] = {'A', 'S', 'D', 'F'};
-  const std::string_view TimeNames[4] = {CP("Утро "), CP("День "), CP("Вечер "), CP("Ночь ")};
+  const std::string TimeNames[4] = {std::string(CP("Утро ")), std::string(CP("День ")), std::string(CP("Вечер ")),
+                                    std::string(CP("Ночь "))};
   for (Integer i = 0; i < 4; ++i) {
     TButton& B = *grTime.Buttons[i];
     B.Caption = Hot(TimeNames[i], TimeLetters[i]);

@@ -93,10 +93,10 @@ void SetMenuScreen() {
 Rtl::String TimeText(double Seconds) {
   const Longint s = Rtl::Trunc(Seconds);
   auto Two = [](Longint v) {
-    Rtl::String t = Rtl::IntToStr(v);
-    return t.Length() < 2 ? Rtl::String("0" + t.Str()) : t;
+    const char d[3] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10), 0};
+    return std::string(d);
   };
-  return Rtl::String(Rtl::IntToStr(s / 3600).Str() + ":" + Two((s / 60) % 60).Str() + ":" + Two(s % 60).Str());
+  return Rtl::String(Rtl::IntToStr(s / 3600).Str() + ":" + Two((s / 60) % 60) + ":" + Two(s % 60));
 }
 
 Rtl::String Decimals2(double V) { return Rtl::RealToStr(V, 0, 2); }
@@ -463,7 +463,7 @@ void RaceEnd() {
     BufClose(GamerBuf);
     if (Won) {
       Inc(InfoAboutMe.Fin);
-      if (EqualMap(FileName)) {
+      if (Models::EqualMap(FileName)) {
         Answer(ResultText(*Gamer), qOK, 300);
         VGAGraph::ClearBuffer();
         if (Gamer->Takts < 262144 && CanWrite) {
