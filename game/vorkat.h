@@ -96,10 +96,6 @@ Boolean CheckRecord();
 // Opens the record file Name and reads its header into Racer (the menu's preview and replay);
 // CommandsAt := the file offset right after the header. False when it cannot be opened or read.
 Boolean ReadRecordFile(const Rtl::String& Name, Longint& CommandsAt);
-// The screen's buffer shown with the mouse cursor, and one pass of a screen's loop: show, poll,
-// wait for the next tick (the cursor follows the mouse meanwhile).
-void ShowWithMouse();
-void TickedPoll();
 // After a driven race: the opponent's header again from OppFileName into TrRacer, opponentSeek
 // right after it; an unreadable file removes the opponent (TrRacer->Bus := 5). Racer unchanged.
 void ReReadOpponent();
