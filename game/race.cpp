@@ -574,7 +574,7 @@ void RaceSetUp() {
   ViewSide = 0;
   Pictures::SetPalette8x8x4();
   Pictures::SetAllPalette();
-  // LoadMapTxrs
+  Models::LoadMapTxrs();
   SetupRacePalette();
   T = Platform::Ticks();
   Crash(Bus.X, Bus.Y, Bus.Angle);
@@ -587,7 +587,7 @@ void RaceTearDown() {
     for (int i = 0; i < 3; ++i) D.R[i] = SavedR[i], D.G[i] = SavedG[i], D.B[i] = SavedB[i];
   // The exit dialog may have closed the frame buffer already.
   if (ColGraph::Buffer != nullptr) {
-    // ClearMapTxrs
+    Models::ClearMapTxrs();
     ColGraph::CloseGraph();
     VGAGraph::InitGraph(18);
   }
