@@ -96,10 +96,6 @@ Boolean CheckRecord();
 // Opens the record file Name and reads its header into Racer (the menu's preview and replay);
 // CommandsAt := the file offset right after the header. False when it cannot be opened or read.
 Boolean ReadRecordFile(const Rtl::String& Name, Longint& CommandsAt);
-// The screen's buffer shown with the mouse cursor, and one pass of a screen's loop: show, poll,
-// wait for the next tick (the cursor follows the mouse meanwhile).
-void ShowWithMouse();
-void TickedPoll();
 // After a driven race: the opponent's header again from OppFileName into TrRacer, opponentSeek
 // right after it; an unreadable file removes the opponent (TrRacer->Bus := 5). Racer unchanged.
 void ReReadOpponent();
@@ -182,6 +178,75 @@ void ShowPlayerInfo();
 
 // =============================================================================================
 // The race view (view3d.cpp, raceeffects.cpp, cockpit.cpp).
+
+// The view's options and state (view3d.cpp), with their start values.
+extern Byte Night;        // time of day: 0 morning, 1 day, 2 evening, 3 night
+extern Boolean IsGray;    // grey palette
+extern Boolean IsRule;    // steering wheel and pedals shown (true)
+extern Byte IsTime;       // time display: 0 none, 1 run time (start), 2 time of day
+extern Byte IsMap;        // minimap: 0 none (start), 1 over the view, 2 on a dark backing
+extern Byte ViewSide;     // camera: 0 front, 1 rear, 2 left, 3 right
+extern BusObj::TBus RacerBus;  // the opponent's bus between its steps
+
+// One side of the finish rectangle, drawn on the ground and on the minimap.
+struct TSide {
+  Integer X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+extern TSide FinishSides[4];
+
+constexpr int StarCount = 1024;
+constexpr int ParticleCount = 256;
+struct TStar {
+  Word A = 0;  // heading 0..32766 (32768 = a full turn)
+  Byte Y = 0;  // row 0..99
+};
+struct TParticle {
+  float X = 0, Y = 0, Z = -1;  // Z: height above the eye; -1 is the ground (spent)
+};
+extern TStar Stars[StarCount];
+extern TParticle Particles[ParticleCount];
+
+// The camera of the frame being drawn: the eye on the ground and the unit view direction.
+extern double Cx, Cy, Dx, Dy;
+// The column buffers of the frame: nearest wall (or post) and nearest high wall per column.
+constexpr int ViewColumns = 320;
+extern double nearH[ViewColumns], highH[ViewColumns];
+extern const Byte* nearTexel[ViewColumns];
+extern const Byte* highTexel[ViewColumns];
+extern Byte nearCountY[ViewColumns], highCountY[ViewColumns];
+extern Byte nearLevel[ViewColumns], highLevel[ViewColumns];
+extern Boolean nearIsHigh[ViewColumns];
+extern Boolean WallsDrawn, StarsDrawn;
+
+constexpr Byte SkyColor = 176;
+constexpr Byte GroundColor = 247;
+
+// Sets the view's options and state back to their start values (tests, tools).
+void ViewInit();
+// The whole race view for Bus, RacerBus, ViewSide, Weather, Night, IsRule, IsTime.
+void DrawFrame();
+
+// Race palette, shading table, grey, stars, snow and rain (raceeffects.cpp).
+void SetupRacePalette();
+void PaletteToGray();
+void InitParticles();
+void DrawStars();
+void DrawSnow();
+void DrawRain();
+
+// Wheel, pedals, gear indicator, clock and minimap (cockpit.cpp).
+void DrawCockpit(Integer X, Integer Y);
+void DrawGearLever(Integer A, Integer B);
+void DrawClock();
+void DrawMinimap();
+
+// The race's own set-up and tidy-up around the frame loop (race.cpp): the start steps from the
+// 256-colour screen to the first frame, seeded from Bus.StartRan as the caller set it, and the
+// end steps that undo them (line marks, snow colours, textures, the 16-colour screen back).
+extern Longint StartCountdown;  // frames before the run starts
+extern Integer TaktsPerFrame;   // steps per frame, 1..99
+void RaceSetUp();
+void RaceTearDown();
 
 
 // =============================================================================================
