@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "controls/vgactrls.h"
-#include "editor/tests/main/editortest.h"
 #include "editor/zemlor.h"
 #include "graphics/vgagraph.h"
+#include "pictures/tests/pictest.h"
 #include "platform/platform.h"
 #include "runtime/rtl.h"
 #include "track/models.h"
@@ -22,9 +25,59 @@ namespace ModalTest {
 
 namespace fs = std::filesystem;
 using Models::Map;
-using ZemlorTest::Click;
-using ZemlorTest::GameFolder;
-using ZemlorTest::Key;
+
+// Script pieces: a key and its pass, the mouse in passes of their own.
+inline std::string Key(const std::string& K) { return "key " + K + "\nwait 2\n"; }
+inline std::string Move(int X, int Y) { return "move " + std::to_string(X) + " " + std::to_string(Y) + "\nwait 1\n"; }
+inline std::string Press(const char* B = "left") { return std::string("press ") + B + "\nwait 1\n"; }
+inline std::string Release(const char* B = "left") { return std::string("release ") + B + "\nwait 1\n"; }
+inline std::string Click(int X, int Y, const char* B = "left") { return Move(X, Y) + Press(B) + Release(B); }
+inline std::string Type(const std::string& Utf8) {
+  std::string s;
+  for (std::size_t i = 0; i < Utf8.size();) {
+    std::size_t n = 1;
+    const unsigned char c = static_cast<unsigned char>(Utf8[i]);
+    if (c >= 0xF0) n = 4; else if (c >= 0xE0) n = 3; else if (c >= 0xC0) n = 2;
+    s += Key(Utf8.substr(i, n));
+    i += n;
+  }
+  return s;
+}
+
+inline void WriteBytes(const fs::path& P, const std::vector<std::uint8_t>& B) {
+  std::ofstream(P, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(B.data()),
+                                                               static_cast<std::streamsize>(B.size()));
+}
+
+// A texture file of W x H pixels of colour C.
+inline std::vector<std::uint8_t> Texture(int W, int H, std::uint8_t C = 9) {
+  pictest::TBmp B;
+  B.X = W;
+  B.Y = H;
+  B.Sig = "TX";
+  B.Rows.assign(static_cast<std::size_t>(H), pictest::Bytes(static_cast<std::size_t>(W), C));
+  return B.Make();
+}
+
+// A game folder of its own: maps\ (the current folder, with the font and the help texts) and
+// textures\ beside it.
+struct GameFolder {
+  fs::path Root;
+  explicit GameFolder(const std::string& Name) {
+    Root = fs::path(VORKAT_BINARY_DIR) / "modaltmp" / Name;
+    fs::remove_all(Root);
+    fs::create_directories(Root / "maps");
+    fs::create_directories(Root / "textures");
+    for (const char* f : {"stand8x8.fnt", "maps/Model_ed.f1", "maps/Zemlor.f1"})
+      fs::copy_file(fs::path(VORKAT_GAME_DIR) / f, Maps() / fs::path(f).filename());
+  }
+  ~GameFolder() {
+    std::error_code ec;
+    fs::remove_all(Root, ec);
+  }
+  fs::path Maps() const { return Root / "maps"; }
+  fs::path Textures() const { return Root / "textures"; }
+};
 
 // The DOS name of a host folder, ending with "\".
 inline Rtl::String DosFolder(const fs::path& P) {
@@ -72,11 +125,6 @@ struct TModelFile {
     return b;
   }
 };
-
-inline void WriteBytes(const fs::path& P, const std::vector<std::uint8_t>& B) {
-  std::ofstream(P, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(B.data()),
-                                                               static_cast<std::streamsize>(B.size()));
-}
 
 // The editor started in a scratch game folder (maps\ current, textures\ beside it) with an
 // empty map, its main screen drawn: what the model editor and the settings dialog run over.
@@ -128,7 +176,9 @@ inline void FillLibrary(int N) {
   Models::TModels& L = *Map.DataM;
   L.Count = static_cast<Rtl::Byte>(N);
   for (int i = 0; i < N; ++i) {
-    L.Models[i].Name = Rtl::String15("m" + std::to_string(i + 1));
+    char name[8];
+    std::snprintf(name, sizeof name, "m%d", i + 1);
+    L.Models[i].Name = Rtl::String15(name);
     L.Models[i].Count = 1;
     L.Models[i].Lines[0] = Seg(i, 0, 0, i, 0, 1);
   }
