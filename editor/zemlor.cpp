@@ -837,6 +837,10 @@ void Run() {
   T = Platform::Ticks();
   CanClose = false;
   while (!CanClose) Pass();
+  EndRun();
+}
+
+void EndRun() {
   ClearList(lObjects);
   SetSizeGroup(bgTab, 0);
   SetSizeGroup(bgGrid, 0);
