@@ -103,7 +103,7 @@ void ShowPlayerInfo() {
   DelayCom = 0;
   Key = ScanKey = 0;
   do TickedPoll();
-  while (!ClickButton(btOk));
+  while (!ClickButton(btOk) && !CloseWanted);
   DelayCom = savedDelay;
 }
 

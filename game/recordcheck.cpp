@@ -50,32 +50,10 @@ Boolean CantSave() {
   return false;
 }
 
-// The track's plan view of the record check.
+// The track's plan view in the check's box (mode smAll); drawn by the map unit's minimap.
 void PlanView() {}
 
 }  // namespace
-
-void ShowWithMouse() {
-  VGAGraph::GetBuf(Mx, My);
-  VGAGraph::PutMouse(Mx, My);
-  VGAGraph::OutBuffer(VGAGraph::GetMaxY);
-  VGAGraph::PutBuf(Mx, My);
-}
-
-void TickedPoll() {
-  ShowWithMouse();
-  GetInputState();
-  const Longint t = Platform::Ticks();
-  if (!Platform::Headless()) {
-    while (Platform::Ticks() == t) {
-      Platform::Idle();
-      const Integer x = Mx, y = My;
-      GetMouseXY();
-      if (Mx != x || My != y) ShowWithMouse();
-    }
-  }
-  Platform::WaitTickChange(t);
-}
 
 Boolean StoreRecord(const Rtl::String& FileName) {
   const std::string name = FileName.Str();
@@ -185,7 +163,7 @@ void SaveRecordDialog() {
       ReShowText(ltFiles);
       ShowCur(edFile, edFile.Selected);
     }
-    if (ClickButton(btCancel)) break;
+    if (ClickButton(btCancel) || CloseWanted) break;
     if (ClickButton(btSave)) {
       const Rtl::String file = S("records\\" + edFile.Caption.Str() + ".rcr");
       if (IsFile(file) && Answer(Rtl::CP("Такой файл уже есть! Заменить?"), qYesNo, 300) == aNo) {
@@ -234,7 +212,7 @@ Boolean CheckRecord() {
       const Longint k = Rtl::Round(static_cast<double>(Gamer->Takts) * 40 / TrRacer->Takts);
       for (Longint i = 0; i < k; ++i) PutPixel(static_cast<Integer>(240 + 4 * i), 166, 15);
       GetInputState();
-      if (Key == kEsc) aborted = true;
+      if (Key == kEsc || CloseWanted) aborted = true;
       const Models::TBigMap& m = Models::Map;
       const Integer cx = static_cast<Integer>(240 + Rtl::Round((Bus.X - m.ShXMap) * m.ScaleMap));
       const Integer cy = static_cast<Integer>(180 + Rtl::Round((Bus.Y - m.ShYMap) * m.ScaleMap));

@@ -80,4 +80,54 @@ inline std::vector<Rtl::Byte> ReadBytes(const std::string& Host) {
   return b;
 }
 
+// A record file Name of the loaded map (its four files) with Gamer's header (Takts := the number
+// of commands unless Takts >= 0, the seed and weather given) and the commands behind it; Late:
+// the header one command after its place.
+inline void WriteRecordFile(const std::string& Name, const std::vector<BusObj::TComand>& Cmds, Rtl::Byte Model,
+                            Rtl::Longint Seed, BusObj::TWeather W, Rtl::Longint Takts = -1,
+                            bool Late = false) {
+  ASSERT_TRUE(TestMaps::Save(Name)) << Name;
+  Vorkat::Gamer->Takts = Takts >= 0 ? Takts : static_cast<Rtl::Longint>(Cmds.size());
+  Vorkat::Gamer->Name = "Tester";
+  Vorkat::Gamer->Bus = Model;
+  BusObj::Bus.StartRan = Seed;
+  const BusObj::TWeather kept = BusObj::Weather;
+  BusObj::Weather = W;
+  Rtl::Assign(Models::F, Name);
+  Rtl::Reset(Models::F, 1);
+  Rtl::Seek(Models::F, Rtl::FileSize(Models::F));
+  if (Late) {  // one command of an earlier stream before the header
+    const Rtl::Byte junk[4] = {1, 2, 3, 4};
+    Rtl::BlockWrite(Models::F, junk, 4);
+  }
+  Vorkat::WriteRecord();
+  for (const BusObj::TComand& c : Cmds) {
+    Rtl::Byte b[4];
+    BusObj::EncodeComand(c, b);
+    Rtl::BlockWrite(Models::F, b, 4);
+  }
+  Rtl::Close(Models::F);
+  ASSERT_EQ(Rtl::IOResult(), 0);
+  BusObj::Weather = kept;
+}
+
+// The record Name as the opponent, as the menu chooses it.
+inline void ChooseOpponent(const std::string& Name) {
+  Rtl::Longint at = 0;
+  ASSERT_TRUE(Vorkat::ReadRecordFile(S(Name), at)) << Name << " " << Vorkat::RRResult;
+  *Vorkat::TrRacer = *Vorkat::Racer;
+  Vorkat::OppFileName = Name;
+  Vorkat::opponentSeek = Vorkat::RecSeek();
+}
+
+// FNV-1a of what the display shows.
+inline std::uint64_t ScreenHash() {
+  std::vector<std::uint8_t> px;
+  int w = 0, h = 0;
+  Platform::Snapshot(px, w, h);
+  std::uint64_t x = 1469598103934665603ull;
+  for (std::uint8_t p : px) x = (x ^ p) * 1099511628211ull;
+  return x;
+}
+
 }  // namespace GameTest
