@@ -50,6 +50,7 @@ class Screen : public ::testing::Test {
     }
     Models::FreeMap();  // tables a test filled before are not the editor's
     Platform::InitHeadless(Script, false);
+    Platform::CatchClose(true);  // as the program does
     Zemlor::StartUnits();
     Zemlor::Init();
     Zemlor::ModelEditorProc = RecordEditor;
@@ -211,16 +212,20 @@ TEST_F(Screen, ZoomKeepsTheCentreAndStaysInside) {
 }
 
 TEST_F(Screen, MinimapDragCentresTheView) {
-  // "10 км" frames the whole map: 50 m a pixel. The plan view centres on the point dragged to.
+  // "10 км" frames the whole map at 199 pixels for 10 km. The plan view centres on the point
+  // dragged to.
   Start(Click(560, 218) + Move(534, 109) + Press() + Move(584, 159) + Release() + "wait 2\n");
   Passes(3);
   ASSERT_EQ(Map.Tab, Models::sm10km);
-  Passes(3);
+  Passes(2);
+  // (534 - 434) / 0.0199 = 5025 centred: 4825, on the 100 m steps 4800.
   EXPECT_EQ(Map.ShX, 5000 - 200);
   EXPECT_EQ(Map.ShY, 5000 - 200);
-  Passes(3);
+  EXPECT_TRUE(Zemlor::LMiniRect);
+  Passes(1);
   EXPECT_EQ(Map.ShX, 7500 - 200);
   EXPECT_EQ(Map.ShY, 7500 - 200);
+  Passes(2);
   EXPECT_FALSE(Zemlor::LMiniRect);
 }
 
@@ -389,3 +394,59 @@ TEST_F(Screen, TablesFullAndNoModelChosen) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Closing the window.
+
+namespace {
+
+void CloseInside(Rtl::Integer) { VGACtrls::CloseWanted = true; }
+
+}  // namespace
+
+TEST_F(Screen, ClosingTheWindowActsAsExit) {
+  struct Case {
+    const char* What;
+    bool Changed;
+    std::string Answer;
+    bool Leaves;
+    bool Saved;
+  };
+  const Case Cases[] = {
+      {"changed, yes", true, Key("Enter"), true, true},
+      {"changed, no", true, Key("Alt+N"), true, false},
+      {"changed, cancel", true, Key("Esc"), false, false},
+      {"changed, closed again", true, "close\nwait 2\n", true, false},
+      {"unchanged, yes", false, Key("Enter"), true, false},
+      {"unchanged, no", false, Key("Esc"), false, false},
+  };
+  for (const Case& c : Cases) {
+    BaseMap("close.rc");
+    const auto Before = G.Four("close");
+    Start((c.Changed ? Drag(50, 50, 150, 50) : std::string()) + "close\nwait 2\n" + c.Answer + "wait 4\n", "close.rc");
+    Passes(c.Changed ? 14 : 8);
+    EXPECT_EQ(Zemlor::CanClose, c.Leaves) << c.What;
+    EXPECT_EQ(G.Four("close") != Before, c.Saved) << c.What;
+    if (!c.Leaves) {
+      EXPECT_FALSE(VGACtrls::CloseWanted) << c.What;  // the editor goes on as before
+    }
+  }
+}
+
+TEST_F(Screen, AWindowClosedInsideTheModelEditorOrTheDialogLeadsToTheExitQuestion) {
+  BaseMap("inside.rc");
+  for (int Dialog = 0; Dialog < 2; ++Dialog) {
+    // A right click on nothing opens the settings dialog; Alt+O the model editor. The map is
+    // unchanged: the exit asks "Вы действительно хотите выйти?" and Enter answers yes.
+    fs::remove(G.Maps() / "ask.bmp");
+    Start((Dialog ? Click(300, 300, "right") : Key("Alt+O")) + "wait 3\nshot ask.bmp\nkey Enter\nwait 3\n",
+          "inside.rc");
+    Zemlor::ModelEditorProc = CloseInside;
+    Zemlor::CustomizeProc = CloseInside;
+    Passes(12);
+    EXPECT_TRUE(Zemlor::CanClose) << Dialog;
+    TambloTest::Bmp Shot;
+    ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "ask.bmp", Shot)) << Dialog;
+    EXPECT_EQ(TambloTest::BoxOn(Shot), TambloTest::Box::YesNo200) << Dialog;
+  }
+}
