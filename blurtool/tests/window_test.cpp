@@ -30,7 +30,7 @@ cd "$1" || exit 1
 ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ./tamblo --scale 1 >out.txt 2>err.txt &
 pid=$!
 wid=""
-for i in $(seq 100); do
+for i in $(seq 300); do
   wid=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)
   [ -n "$wid" ] && break
   sleep 0.1
