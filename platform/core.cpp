@@ -166,6 +166,7 @@ bool NextLine(std::string_view Text, std::size_t& Pos, std::string_view& Line) {
   Line = Text.substr(Pos, end - Pos);
   Pos = end + 1;
   while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ' || Line.back() == '\t')) Line.remove_suffix(1);
+  while (!Line.empty() && (Line.front() == ' ' || Line.front() == '\t')) Line.remove_prefix(1);
   return true;
 }
 

@@ -80,7 +80,7 @@ void PushKeyCode(int Code);        // Code < 256: a character; 0x100 | ext: 0 th
 void SendScan(std::uint8_t Code);  // to the scan-code hook
 
 // ---- Text files read line by line (scripts, pad mappings).
-// The next line of Text from Pos on, without its line end and trailing blanks; false at the end.
+// The next line of Text from Pos on, without its line end and the blanks around it; false at the end.
 bool NextLine(std::string_view Text, std::size_t& Pos, std::string_view& Line);
 
 // ---- Speaker and tone log.

@@ -255,7 +255,6 @@ bool CheckMappings(std::string_view Text, std::string& Error) {
   std::string_view ln;
   while (NextLine(Text, pos, ln)) {
     ++line;
-    while (!ln.empty() && (ln.front() == ' ' || ln.front() == '\t')) ln.remove_prefix(1);
     if (ln.empty() || ln[0] == '#') continue;
     auto bad = [&](const char* What) {
       Error = "line " + std::to_string(line) + ": " + What;

@@ -71,9 +71,7 @@ bool ParseScript(std::string_view Text, std::string_view Name, std::vector<TCmd>
   std::string_view ln;
   while (Core::NextLine(Text, pos, ln)) {
     ++line;
-    std::size_t first = ln.find_first_not_of(" \t");
-    if (first == std::string_view::npos || ln[first] == '#') continue;
-    ln = ln.substr(first);
+    if (ln.empty() || ln[0] == '#') continue;
     std::size_t sp = ln.find_first_of(" \t");
     std::string cmd = Lower(ln.substr(0, sp));
     std::string_view rest = sp == std::string_view::npos ? std::string_view() : ln.substr(sp);

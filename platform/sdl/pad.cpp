@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/pad.h"
@@ -80,6 +83,26 @@ void WheelHat(Uint8 Value) {
   Pad::SetButton(Pad::Button::DpRight, Value & SDL_HAT_RIGHT);
 }
 
+// Each mapping of the file (checked at start) for this host: a line that names another platform
+// is left out, one that names none counts for every platform (SDL's own file reader would skip it).
+void AddMappings(const std::string& File) {
+  std::ifstream f(File, std::ios::binary);
+  std::stringstream text;
+  text << f.rdbuf();
+  const std::string all = text.str();
+  const std::string here = std::string("platform:") + SDL_GetPlatform();
+  std::size_t pos = 0;
+  std::string_view ln;
+  while (NextLine(all, pos, ln)) {
+    if (ln.empty() || ln[0] == '#') continue;
+    const std::string line(ln);
+    const std::size_t p = line.find("platform:");
+    if (p != std::string::npos && line.compare(p, here.size(), here) != 0) continue;
+    if (SDL_GameControllerAddMapping(line.c_str()) < 0)
+      std::fprintf(stderr, "%s: pad mapping file \"%s\": %s\n", ProgName.c_str(), File.c_str(), SDL_GetError());
+  }
+}
+
 }  // namespace
 
 void PadOpen() {
@@ -87,8 +110,7 @@ void PadOpen() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;  // no pads: mouse and keys remain
   PadsOn = true;
   // The devices present now arrive as "added" events, after these mappings are known.
-  if (!Opt.PadMapping.empty() && SDL_GameControllerAddMappingsFromFile(Opt.PadMapping.c_str()) < 0)
-    std::fprintf(stderr, "%s: pad mapping file \"%s\": %s\n", ProgName.c_str(), Opt.PadMapping.c_str(), SDL_GetError());
+  if (!Opt.PadMapping.empty()) AddMappings(Opt.PadMapping);
 }
 
 void PadClose() {

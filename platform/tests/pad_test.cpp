@@ -17,24 +17,12 @@ using SessionTest::Collect;
 using SessionTest::DrainKeys;
 using SessionTest::Scans;
 
-// The race's pedal axis and wheel, with a bus of Gears forward gears.
-void StartRace(int Gears = 5) {
-  SetMouseRange(0, 0, 2399, 479);
-  SetPadDrive({true, static_cast<std::uint8_t>(Gears)});
-}
+using SessionTest::StartRace;
+using SessionTest::TPoll;
 
 // What one poll of a frame shows; then the frame waits for the next tick.
-struct TPoll {
-  std::int16_t X = 0, Y = 0;
-  bool Right = false;
-  std::vector<std::uint8_t> Keys;
-};
 TPoll Poll() {
-  TPoll p;
-  bool l = false;
-  PumpEvents();
-  GetMouse(p.X, p.Y, l, p.Right);
-  p.Keys = DrainKeys();
+  TPoll p = SessionTest::PollInput();
   WaitTickChange(Ticks());
   return p;
 }
