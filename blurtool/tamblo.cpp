@@ -66,14 +66,6 @@ void SetColours() {
   VGAGraph::SetRGB(62, 52, 63, 63);
 }
 
-// The drawing buffer on the display with the mouse cursor over it.
-void ShowWithMouse() {
-  VGAGraph::GetBuf(Mx, My);
-  VGAGraph::PutMouse(Mx, My);
-  VGAGraph::OutBuffer(VGAGraph::GetMaxY);
-  VGAGraph::PutBuf(Mx, My);
-}
-
 void NoPicture() { Answer(String(CP("Нет картинки!")), qOK, 200); }
 
 bool HavePicture() { return FileName.Length() != 0 && P != nullptr && P->Valid; }
@@ -147,8 +139,8 @@ void Preview() {
     ColGraph::OutBuffer();
     do {
       GetInputState();
-      if (Key != kEsc) Platform::WaitTickChange(Platform::Ticks());
-    } while (Key != kEsc);
+      if (Key != kEsc && !CloseWanted) Platform::WaitTickChange(Platform::Ticks());
+    } while (Key != kEsc && !CloseWanted);
     ColGraph::CloseGraph();
   }
   VGAGraph::InitGraph(VGAGraph::VGA_640X480);
@@ -414,30 +406,24 @@ void DoBack() {
   Screen();
 }
 
+// "Выход", and closing the window: the question about unsaved changes. A close that comes
+// while the question is open leaves at once, as "no" would.
 void DoExit() {
-  CanClose = TryClose(FileName, Path);
+  CloseWanted = false;
+  CanClose = TryClose(FileName, Path) || CloseWanted;
   if (!CanClose) Screen();
 }
 
 void Run() {
   SetUpControls();
   Screen();
-  T = Platform::Ticks();
   while (!CanClose) {
-    ShowWithMouse();
-    GetInputState();
-    // The cursor follows the mouse for the rest of the tick. In the window the mouse is read
-    // about once a millisecond; headless nobody sees the cursor, so the pass waits for the tick.
-    while (Platform::Ticks() == T) {
-      const Rtl::Integer OldX = Mx, OldY = My;
-      GetMouseXY();
-      if (Mx != OldX || My != OldY) ShowWithMouse();
-      if (Platform::Headless())
-        Platform::WaitTickChange(T);
-      else
-        Platform::Idle();
-    }
     T = Platform::Ticks();
+    TickedPoll();
+    if (CloseWanted) {
+      DoExit();
+      continue;
+    }
     if (Key == kTab) NextFocus();
     CheckTrackBar(tbStg);
     CheckTrackBar(tbR);

@@ -110,6 +110,11 @@ extern double timer;          // phase of the engine note
 
 void ShowSpeed(Integer X, Integer Y, double A);
 void ShowW(Integer X, Integer Y, double A);
+// Draws D at the needle's present value (no Draw routine: nothing), then moves the needle one
+// frame on: a damped spring towards Value.
+void ShowDevice(TDevice& D);
+// The engine note of Bus on the speaker (a warble below idle, silence at 10 rpm or less).
+void SoundBus();
 
 // ---------------------------------------------------------------------------------------------
 // Command stream.

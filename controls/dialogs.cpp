@@ -27,6 +27,29 @@ void DialogsInit() {
   WasDsk = false;
 }
 
+void ShowWithMouse() {
+  VGAGraph::GetBuf(Mx, My);
+  VGAGraph::PutMouse(Mx, My);
+  VGAGraph::OutBuffer(VGAGraph::GetMaxY);
+  VGAGraph::PutBuf(Mx, My);
+}
+
+// Headless nobody would see the cursor: the pass just waits for the tick.
+void TickedPoll() {
+  ShowWithMouse();
+  GetInputState();
+  const Longint t = Platform::Ticks();
+  if (!Platform::Headless()) {
+    while (Platform::Ticks() == t) {
+      Platform::Idle();
+      const Integer x = Mx, y = My;
+      GetMouseXY();
+      if (Mx != x || My != y) ShowWithMouse();
+    }
+  }
+  Platform::WaitTickChange(t);
+}
+
 namespace {
 
 Integer I16(Longint v) { return static_cast<Integer>(v); }
@@ -68,31 +91,6 @@ TButton MakeButton(Integer X1, Integer Y1, Integer X2, Integer Y2, std::string_v
   b.Default = Default;
   b.Rect = {true, X1, Y1, X2, Y2};
   return b;
-}
-
-// The buffer to the screen with the mouse cursor drawn over it.
-void ShowWithMouse() {
-  VGAGraph::GetBuf(Mx, My);
-  VGAGraph::PutMouse(Mx, My);
-  VGAGraph::OutBuffer(VGAGraph::GetMaxY);
-  VGAGraph::PutBuf(Mx, My);
-}
-
-// One pass of a dialog's loop paced by the timer: show, poll, wait for the next tick. In the
-// window the cursor follows the mouse while the tick lasts (headless nobody would see it).
-void TickedPoll() {
-  ShowWithMouse();
-  GetInputState();
-  const Longint t = Platform::Ticks();
-  if (!Platform::Headless()) {
-    while (Platform::Ticks() == t) {
-      Platform::Idle();
-      const Integer x = Mx, y = My;
-      GetMouseXY();
-      if (Mx != x || My != y) ShowWithMouse();
-    }
-  }
-  Platform::WaitTickChange(t);
 }
 
 // Entry and exit of every dialog: no key carried in, no held keys while it runs.
@@ -195,6 +193,7 @@ TAnswer Answer(const Rtl::String& Question, TQuestion QType, Integer Width) {
   for (;;) {
     GetInputState();
     ShowWithMouse();
+    if (CloseWanted) return QType == qOK ? aYes : (QType == qYesNo ? aNo : aCancel);  // as Esc answers
     if (ClickButton(yes)) return aYes;
     if (ClickButton(no)) return aNo;
     if (ClickButton(cancel)) return aCancel;
@@ -472,7 +471,7 @@ struct FileDialog {
         ltFiles.DblSel = ltFiles.Index;
         ReShowText(ltFiles);
       }
-      cancelled = ClickButton(btCancel);
+      cancelled = ClickButton(btCancel) || CloseWanted;
       canClose = cancelled || (ClickButton(btOpen) &&
                                (!ltFiles.Selected || (FileRow(ltFiles.Index) && Path.Length() > 0)));
       const Integer dbl = ltFiles.DblSel;
@@ -717,7 +716,7 @@ void Help(const Rtl::String& FileName) {
     TickedPoll();
     CheckList(ltBig);
     CheckList(ltSmall);
-    exit = ClickButton(btExit);
+    exit = ClickButton(btExit) || CloseWanted;
     const bool open = ClickButton(btOpen);
     if ((open || (ltBig.DblSel >= 0 && ltBig.DblSel < ltBig.Count)) && ltBig.Index >= 0 &&
         ltBig.Index < ltBig.Count) {

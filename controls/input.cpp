@@ -27,6 +27,7 @@ TLangMode LangMode = lmDef;
 Byte Period = 0;
 TCharSet HotKeys;
 Byte DefKeys = 0;
+Boolean CloseWanted = false;
 
 void DialogsInit();  // dialogs.cpp: the document hooks, FN, the drive table
 
@@ -44,11 +45,13 @@ void UnitInit() {
   Period = 0;
   HotKeys.reset();
   DefKeys = 0;
+  CloseWanted = false;
   DialogsInit();
 }
 
 void GetInputState() {
   Platform::PumpEvents();
+  if (Platform::TakeClose()) CloseWanted = true;
   const Boolean wasL = LMouse, wasR = RMouse;
   bool l = false, r = false;
   Platform::GetMouse(Mx, My, l, r);

@@ -55,6 +55,12 @@ extern TLangMode LangMode;         // keyboard layout conversion
 extern Byte Period;                // 0..31, advanced by every poll (cursor blink)
 extern TCharSet HotKeys;           // extended codes claimed by the visible buttons
 extern Byte DefKeys;               // 2: some button answers Enter, 1: some button answers Esc
+// The window was closed (its close button, or a script's "close"): set by the poll when the
+// platform reports a close, it stays set until the program clears it. Every modal loop of the
+// toolkit ends on it as by its cancel (a message box as by Esc, a file dialog as by "Отмена",
+// the help as by "Выйти"); the program's main loop turns it into its own exit. A program
+// catches the close with Platform::CatchClose(true) at start-up.
+extern Boolean CloseWanted;
 
 // Key constants (values of Key or ScanKey).
 constexpr Char kBackSpace = 8, kTab = 9, kEnter = 13, kEsc = 27;
@@ -81,6 +87,12 @@ constexpr Integer SB = 45;
 
 // One poll of mouse and keyboard (see the unit's notes on edges, delay keys and layouts).
 void GetInputState();
+// The drawing buffer on the screen with the mouse cursor drawn over it (the buffer is left as
+// it was).
+void ShowWithMouse();
+// One pass of a modal loop paced by the timer: ShowWithMouse, GetInputState, then the rest of
+// the tick. In the window the cursor follows the mouse while the tick lasts.
+void TickedPoll();
 // Limits the mouse to the rectangle (each pair put in order first).
 void MouseZone(Integer X1, Integer Y1, Integer X2, Integer Y2);
 // Mouse position into Mx, My without touching the buttons.
@@ -123,6 +135,8 @@ struct TPoint {
   Integer X = 0, Y = 0;
 };
 
+// The records are packed as the system stores them: a rectangle takes 9 bytes, a button SB = 45.
+#pragma pack(push, 1)
 struct TRect {
   Boolean Enabled = false;
   Integer X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
@@ -144,6 +158,8 @@ struct TButton {
   Byte BorColor = 0;     // frame colour, set by the Show operations
   TRect Rect;
 };
+#pragma pack(pop)
+static_assert(sizeof(TButton) == SB, "a button record takes SB bytes");
 using PButton = TButton*;
 
 struct TCheckBox {

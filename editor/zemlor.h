@@ -18,6 +18,68 @@ using Rtl::Word;
 // =============================================================================================
 // The main screen (zemlor.cpp): globals, Run's shared state, Init, Run, Done.
 
+using Rtl::Shortint;
+
+extern Longint Memory;          // free heap at start-up, compared at shut-down
+extern Rtl::String FileName;    // the current map file ('' for a new, unnamed map)
+extern Rtl::String Path;        // the folder in which the file dialogs start
+extern Longint T;               // tick at which the last pass of an input loop began
+
+// Run's state, shared with the model editor and the settings dialog.
+extern VGACtrls::TRect rMain;   // the plan view (13, 13)-(412, 412)
+extern VGACtrls::TRect rMini;   // the minimap (434, 9)-(633, 209)
+extern Boolean LSelOb;          // object mode: the object list has the focus
+extern Integer RMx, RMy;        // map coordinates under the mouse
+extern Integer NMx, NMy;        // screen position of the vertex the mouse snapped to
+extern Boolean Shifted;         // the last GetRealMXY snapped onto a vertex
+extern Boolean LRect, RRect;    // a left / right drag that began in the plan view goes on
+extern Boolean LMiniRect;       // a left drag in the minimap goes on
+extern Shortint Tab;            // focused control (-1 none): cbSnap 0 .. lObjects 6
+extern double A;                // angle of the spinning snap marker
+extern Boolean Customized;      // the settings dialog ran during this pass
+// The texture-repeat ratio of the last computation and its inputs: wall length and height in
+// metres, texture width and height in pixels; LastName the texture measured ("..": failed).
+extern double Quotient, WallX, WallY, TxrX, TxrY;
+extern Rtl::String LastName;
+extern Boolean CanClose;        // the main loop ends
+
+// The controls of the main screen.
+extern VGACtrls::TButton btUp, btLeft, btDown, btRight, btHelp, btExit, btNew, btOpen, btSave, btSaveAs;
+extern VGACtrls::TCheckBox cbSnap;
+extern VGACtrls::TTrackBar tbScale, tbHe;
+extern VGACtrls::TButtonGroup bgTab, bgGrid, bgElement;
+extern VGACtrls::TList lObjects;
+
+// The model editor and the settings dialog as the main loop calls them; Init points them at
+// RunModelEditor and Customize (tests put recorders there).
+extern void (*ModelEditorProc)(Integer Index);
+extern void (*CustomizeProc)(Integer SelLine);
+
+// The units' start values with the editor's copies of the units, and the program's own.
+void StartUnits();
+void Init();
+void Run();
+void Done();
+
+void InitColors();  // the editor's palette of colours 0, 6, 7, 8, 13, 14, 15
+// Quotient for line Map.SelectedLine with the texture file "..\textures\" + Name.
+void GetQuotient(const Rtl::String& Name);
+// The horizontal count for a vertical count CountY at the current Quotient (1..99).
+Byte CountXFor(Byte CountY);
+// The name in the texture slot, or '' for a number that names no slot.
+Rtl::String TextureName(Byte Texture);
+void RemakeSnapedLines();  // CountX of every line with a dragged end
+
+void SetUpControls();  // the main screen's controls with their start values
+void FillObjects();    // the object list from the model library
+void Screen();         // the whole main screen
+void BigShow();        // plan view, minimap and status line
+void CheckBars();      // object mode and the wall-height bar from the focus and Map
+void Cycle();          // Tab: the focus to the next control
+void Cross(Integer X, Integer Y);  // the snap marker
+void Present();        // the buffer on the display with the marker and the mouse cursor
+void Pass();           // one pass of the main loop
+
 
 // =============================================================================================
 // The model editor (modeleditor.cpp): runs until the user leaves; Index is the list item to

@@ -183,7 +183,14 @@ void TexturedVertLine(Integer X, Longint Y1, Longint Y2, Word Pow2, Word Repeats
 }
 
 void Line(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color) {
-  GfxCommon::Bresenham(X1, Y1, X2, Y2, [&](long x, long y) { Plot(x, y, Color); });
+  if (!Open()) return;
+  // Only the part PutPixel can show is walked: the window (the blur tool's copy: the screen)
+  // within the screen.
+  const bool blur = Copy == Rtl::TProgram::BlurTool;
+  const long long xMin = blur ? 0 : std::max<long long>(WMinX, 0), xMax = blur ? MaxX : std::min<long long>(WMaxX, MaxX);
+  const long long yMin = blur ? 0 : std::max<long long>(WMinY, 0), yMax = blur ? MaxY : std::min<long long>(WMaxY, MaxY);
+  GfxCommon::ClippedBresenham(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax,
+                              [&](long long x, long long y) { Buffer[y * Width + x] = Color; });
 }
 
 void ExLine(double X1, double Y1, double X2, double Y2, Byte Color) {

@@ -68,31 +68,63 @@ inline bool ClipRun(long& A, long& B, long Max) {
   return true;
 }
 
-// Bresenham's integer line from (X1, Y1) to (X2, Y2), end points included; equal DX and DY
-// count as y-major. Plot gets every point in drawing order.
+// Bresenham's integer line from (X1, Y1) to (X2, Y2), end points included: DX := |X2 - X1|,
+// DY := |Y2 - Y1|; equal DX and DY count as y-major. Plot gets, in drawing order, exactly the
+// points of the whole walk that lie in [XMin, XMax] x [YMin, YMax], and only the steps that
+// reach them are walked: the minor coordinate after k steps of the major one is
+// floor((2k dMin + dMaj) / (2 dMaj)) (the walk's own error term in closed form), so the first
+// and last visible steps are found directly. Ends may be anywhere in the 32-bit range.
 template <typename F>
-void Bresenham(long X1, long Y1, long X2, long Y2, F Plot) {
-  const long DX = X2 > X1 ? X2 - X1 : X1 - X2, DY = Y2 > Y1 ? Y2 - Y1 : Y1 - Y2;
-  const long NX = X1 > X2 ? -1 : 1, NY = Y1 > Y2 ? -1 : 1;
+void ClippedBresenham(long long X1, long long Y1, long long X2, long long Y2, long long XMin, long long YMin,
+                      long long XMax, long long YMax, F Plot) {
+  using Wide = __int128;
+  if (XMin > XMax || YMin > YMax) return;
+  const long long DX = X2 > X1 ? X2 - X1 : X1 - X2, DY = Y2 > Y1 ? Y2 - Y1 : Y1 - Y2;
   const bool xMajor = DX > DY;
-  // The major coordinate steps every time, the minor one when D says so.
-  long x = X1, y = Y1;
-  long& major = xMajor ? x : y;
-  long& minor = xMajor ? y : x;
-  const long end = xMajor ? X2 : Y2, stepMajor = xMajor ? NX : NY, stepMinor = xMajor ? NY : NX;
-  const long dMaj = xMajor ? DX : DY, dMin = xMajor ? DY : DX;
-  long D = 2 * dMin - dMaj;
-  const long IncR1 = 2 * dMin, IncR2 = 2 * (dMin - dMaj);
-  Plot(x, y);
-  while (major != end) {
-    major += stepMajor;
+  const long long dMaj = xMajor ? DX : DY, dMin = xMajor ? DY : DX;
+  const long long a0 = xMajor ? X1 : Y1, b0 = xMajor ? Y1 : X1;
+  const long long sMaj = (xMajor ? X1 > X2 : Y1 > Y2) ? -1 : 1;
+  const long long sMin = (xMajor ? Y1 > Y2 : X1 > X2) ? -1 : 1;
+  const long long lo = xMajor ? XMin : YMin, hi = xMajor ? XMax : YMax;
+  const long long mlo = xMajor ? YMin : XMin, mhi = xMajor ? YMax : XMax;
+  // Steps k = 0..dMaj whose major coordinate a0 + sMaj k lies in lo..hi.
+  long long kLo = sMaj > 0 ? lo - a0 : a0 - hi, kHi = sMaj > 0 ? hi - a0 : a0 - lo;
+  if (kLo < 0) kLo = 0;
+  if (kHi > dMaj) kHi = dMaj;
+  if (kLo > kHi) return;
+  // Minor offsets t = m_k (b0 + sMin t) that lie in mlo..mhi, turned into steps.
+  const long long tLo = sMin > 0 ? mlo - b0 : b0 - mhi, tHi = sMin > 0 ? mhi - b0 : b0 - mlo;
+  if (tHi < 0) return;
+  const auto ceilDiv = [](Wide n, Wide d) { return static_cast<long long>((n + d - 1) / d); };  // n >= 0, d > 0
+  if (tLo > 0) {
+    if (dMin == 0) return;
+    const long long k = ceilDiv((2 * static_cast<Wide>(tLo) - 1) * dMaj, 2 * static_cast<Wide>(dMin));
+    if (k > kLo) kLo = k;
+  }
+  if (dMin > 0) {
+    const Wide last = static_cast<Wide>(ceilDiv((2 * static_cast<Wide>(tHi) + 1) * dMaj, 2 * static_cast<Wide>(dMin))) - 1;
+    if (last < kHi) kHi = static_cast<long long>(last);
+  }
+  if (kLo > kHi) return;
+  // The walk from step kLo on, with its error term D as the whole walk has it there.
+  long long m = dMaj == 0 ? 0
+                          : static_cast<long long>((2 * static_cast<Wide>(kLo) * dMin + dMaj) / (2 * static_cast<Wide>(dMaj)));
+  long long D = static_cast<long long>(2 * (static_cast<Wide>(kLo) + 1) * dMin - dMaj - 2 * static_cast<Wide>(m) * dMaj);
+  const long long IncR1 = 2 * dMin, IncR2 = 2 * (dMin - dMaj);
+  long long maj = a0 + sMaj * kLo, min = b0 + sMin * m;
+  for (long long k = kLo;; ++k) {
+    if (xMajor)
+      Plot(maj, min);
+    else
+      Plot(min, maj);
+    if (k == kHi) break;
+    maj += sMaj;
     if (D < 0) {
       D += IncR1;
     } else {
-      minor += stepMinor;
+      min += sMin;
       D += IncR2;
     }
-    Plot(x, y);
   }
 }
 

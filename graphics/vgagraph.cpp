@@ -51,10 +51,8 @@ bool Open() { return Buffer[0] != nullptr; }
 inline void PaintByte(long Ofs, Byte Mask, Byte Color) {
   for (int p = 0; p < 4; ++p) {
     Byte& b = Buffer[p][Ofs];
-    if (Color & (1 << p))
-      b = static_cast<Byte>(b | Mask);
-    else
-      b = static_cast<Byte>(b & ~Mask);
+    const Byte fill = static_cast<Byte>(-((Color >> p) & 1));  // 0xFF where the colour has plane p
+    b = static_cast<Byte>((b & ~Mask) | (fill & Mask));
   }
 }
 
@@ -70,6 +68,16 @@ inline bool OnScreen(long X, long Y) {
 // A 32-bit point of the line routines, strictly inside the window.
 void WinPlot(long X, long Y, Byte Color) {
   if (GfxCommon::Fits16(X, Y)) WinPutPixel(static_cast<Integer>(X), static_cast<Integer>(Y), Color);
+}
+
+// Bresenham's line through WinPutPixel: only the part strictly inside the window and on the
+// screen is walked, each of its points painted directly.
+void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color) {
+  if (!Open()) return;
+  const long long xMin = std::max<long long>(WinMinX + 1LL, 0), xMax = std::min<long long>(WinMaxX - 1LL, MaxX);
+  const long long yMin = std::max<long long>(WinMinY + 1LL, 0), yMax = std::min<long long>(WinMaxY - 1LL, MaxY);
+  GfxCommon::ClippedBresenham(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax,
+                              [&](long long x, long long y) { SetPix(static_cast<long>(x), static_cast<long>(y), Color); });
 }
 
 // Fills pixels X1..X2 (ordered, on the screen) of row Y: masked end bytes, whole bytes between.
@@ -323,9 +331,9 @@ void HorLine(Integer X1, Integer X2, Integer Y, Byte Color) {
   FillRun(x1, x2, Y, Color);
 }
 
-void Line(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color) {
-  GfxCommon::Bresenham(X1, Y1, X2, Y2, [&](long x, long y) { WinPlot(x, y, Color); });
-}
+void Line(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color) { WinLine(X1, Y1, X2, Y2, Color); }
+
+void LongLine(Longint X1, Longint Y1, Longint X2, Longint Y2, Byte Color) { WinLine(X1, Y1, X2, Y2, Color); }
 
 void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte Color) {
   long double Dx = X1 - X2, Dy = Y1 - Y2;

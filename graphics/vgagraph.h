@@ -69,6 +69,9 @@ void FillOfsPixel(Integer X, Integer Y, Byte Mask, Byte Color);
 void VertLine(Integer X, Integer Y1, Integer Y2, Byte Color);
 void HorLine(Integer X1, Integer X2, Integer Y, Byte Color);
 void Line(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color);
+// Line between 32-bit ends: the pixels of the same Bresenham walk that lie strictly inside the
+// window, found without walking the rest (ends within 16 bits give Line's own pixels).
+void LongLine(Longint X1, Longint Y1, Longint X2, Longint Y2, Byte Color);
 void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte Color);
 void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color);
 void Bar(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color);

@@ -30,6 +30,8 @@ std::deque<int> KeyBuffer;
 constexpr std::size_t KeyBufferKeys = 15;
 int PendingExt = -1;  // the second byte of an extended key half read
 ScanCodeHook Hook = nullptr;
+bool Catching = false;    // the program handles closes itself
+bool CloseFlag = false;   // a close not yet taken
 std::FILE* ToneLogFile = nullptr;
 }  // namespace
 
@@ -141,7 +143,16 @@ double MouseToCanvas(int Pos, int Size, std::int16_t Lo, std::int16_t Hi) {
   return (Pos - Lo + 0.5) * Size / (Hi - Lo + 1);
 }
 
+void CloseArrived() {
+  if (!Catching) {
+    Shutdown();
+    Exit(0);
+  }
+  CloseFlag = true;
+}
+
 void ResetInput() {
+  CloseFlag = false;
   KeyBuffer.clear();
   PendingExt = -1;
   Mouse = TMouse{};
@@ -292,6 +303,14 @@ void SetRelativeMouse(bool On) {
   if (!IsHeadless) Sdl::RelativeChanged();
 }
 
+void CatchClose(bool On) { Catching = On; }
+
+bool TakeClose() {
+  const bool c = CloseFlag;
+  CloseFlag = false;
+  return c;
+}
+
 bool KeyPressed() { return PendingExt >= 0 || !KeyBuffer.empty(); }
 
 std::uint8_t ReadKey() {
@@ -311,6 +330,7 @@ std::uint8_t ReadKey() {
 }
 
 void SetScanCodeHook(ScanCodeHook H) { Hook = H; }
+ScanCodeHook GetScanCodeHook() { return Hook; }
 
 std::int32_t Ticks() { return IsHeadless ? Session::Ticks() : Sdl::Ticks(); }
 

@@ -72,6 +72,8 @@ void ClampMouse();
 int CanvasToMouse(int Canvas, int Size, std::int16_t Lo, std::int16_t Hi);
 double MouseToCanvas(int Pos, int Size, std::int16_t Lo, std::int16_t Hi);  // the inverse: the middle of its span
 void ResetInput();
+// A close of the window arrived: the flag, or the end of a program that does not catch it.
+void CloseArrived();
 // No display for the window: one line naming the cause and the --headless option on standard
 // error, then exit code 1.
 [[noreturn]] void NoDisplay(const std::string& Cause);

@@ -58,6 +58,14 @@ void PumpEvents();
 // input instead of spinning the processor); headless it counts as one poll.
 void Idle();
 
+// Closing the window. A program that asks before it leaves calls CatchClose(true) at start-up:
+// a close of the window (or a script's "close") then only sets a flag, which TakeClose returns
+// once and clears (the toolkit's poll copies it into VGACtrls::CloseWanted). A key is never used
+// for it (the poll keeps one key and drops the rest). Without CatchClose a close ends the
+// program at once with exit code 0 (tools and demos).
+void CatchClose(bool On);
+bool TakeClose();
+
 // Mouse in the units' coordinates, clamped to the range set by SetMouseRange.
 void GetMouse(std::int16_t& X, std::int16_t& Y, bool& Left, bool& Right);
 void SetMousePos(std::int16_t X, std::int16_t Y);
@@ -73,6 +81,7 @@ std::uint8_t ReadKey();  // 0 when the buffer is empty
 // sees them. The hook is called from PumpEvents and from the tick wait; nullptr removes it.
 using ScanCodeHook = void (*)(std::uint8_t Code);
 void SetScanCodeHook(ScanCodeHook Hook);
+ScanCodeHook GetScanCodeHook();  // the hook set now (nullptr: none)
 
 // ---------------------------------------------------------------------------------------------
 // Gamepads and wheels: what a driven race tells the platform (it knows nothing else of the game).

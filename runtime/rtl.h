@@ -258,6 +258,12 @@ double ArcTan(double x);
 double Sqrt(double x);  // IEEE square root (exact rounding)
 
 // ---------------------------------------------------------------------------------------------
+// The PC speaker: Sound starts a tone of Hz hertz until the next call (18 Hz or less is ignored
+// and leaves the speaker as it was); NoSound silences it.
+void Sound(Word Hz);
+void NoSound();
+
+// ---------------------------------------------------------------------------------------------
 // Files. Every operation sets the I/O result; IOResult() returns it and clears it.
 // Codes as DOS gives them: 2 file not found, 3 path not found, 4 too many open files,
 // 5 access denied, 6 invalid handle, 100 read past the end, 101 disk write error,

@@ -22,6 +22,7 @@ void UnitInit() {
   TMap* L = Map.DataL;
   TModels* M = Map.DataM;
   TObjects* O = Map.DataO;
+  ClearMapTxrs();  // textures still held go back to the heap
   Map = TBigMap{};
   if (L) *L = TMap{};
   if (M) *M = TModels{};

@@ -12,6 +12,9 @@
 namespace Pictures {
 struct TPicture;
 }
+namespace VGACtrls {
+struct TPoint;
+}
 
 namespace Models {
 
@@ -226,5 +229,67 @@ void SetDefaultMap();
 // Plan view origin, kept inside the map.
 void SetShX(Integer X);
 void SetShY(Integer Y);
+
+// ---------------------------------------------------------------------------------------------
+// Plan view and minimap (16-colour screen).
+// The map seen from above in (X1, Y1)-(X2, Y2): (SX, SY) at the top-left corner, S pixels per
+// metre. Mini: the overview's form (no editor grid, no objects, the small start mark).
+void StandShow(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer SX, Integer SY, double S,
+               Boolean Mini);
+// Frames the overview by Mode (another value keeps the last framing), draws it and the plan
+// view's frame.
+void ShowMinimap(Integer X1, Integer Y1, Integer X2, Integer Y2, TShowMode Mode);
+
+// ---------------------------------------------------------------------------------------------
+// Map textures (game). LoadMapTxrs fills the 16 slots of TxrLibrary from "textures\" (a slot
+// without a usable texture gets a 1 x 1 placeholder of its own); ClearMapTxrs releases them all.
+void LoadMapTxrs();
+void ClearMapTxrs();
+// Tests: called for slot I between the texture check and the load (nullptr: nothing).
+extern void (*BeforeTextureLoad)(int I);
+
+// ---------------------------------------------------------------------------------------------
+// The editor's operations (editing.cpp).
+
+constexpr Integer Corner = 13;  // screen pixel of the plan view's top-left map pixel
+constexpr double L1 = 0.15;     // model view: nearer ends are moved out to this depth
+constexpr double L2 = 0.3;      // model view: segments with both ends this near are not drawn
+
+// A segment of the model view's fixed frame (ground edges and the corner mark).
+struct TEXLine {
+  Integer X_1, Y_1, Z_1, X_2, Y_2, Z_2;
+};
+extern const TEXLine ExLines[4];
+
+// The angle of (X, Y) reduced into (-2 pi, 0]; the editor stores -Arctg as a heading.
+double Arctg(double X, double Y);
+// Squared distance from P to the segment AB.
+double DistLine(double PX, double PY, double AX, double AY, double BX, double BY);
+// Squared distance from grid node P (plain coordinates) to the model segment L (nibbles).
+double SqrDist(T3DPoint P, T3DPoint L);
+
+// Plan view of the editor over the screen rectangle, at the map's origin and scale.
+void ShowMap(Integer X1, Integer Y1, Integer X2, Integer Y2);
+// Mouse position to map coordinates with grid rounding or vertex snapping; true when snapped
+// onto a vertex, whose screen position then goes to SX, SY.
+Boolean GetRealMXY(Integer MX, Integer MY, Integer& X, Integer& Y, Integer& SX, Integer& SY);
+void SelNearestLine(Integer X, Integer Y);  // SelectedLine := the first line near (X, Y) or -1
+void Delete(Integer Index);                 // line Index out of the table
+void DelNearestO(Integer X, Integer Y);     // the first object near (X, Y) out of the table
+Integer FirstObjectNear(Integer X, Integer Y);  // the object DelNearestO removes, or -1
+// First: catch, mark and move every vertex near (X, Y); else move every marked vertex there.
+void SnapNearestVertexes(Integer X, Integer Y, Boolean First);
+Boolean LineMarked(Integer Index);  // an endpoint of line Index is marked in SnapLine
+void ClearMarks();                  // every drag mark off
+
+// Model view: SetRot after every change of Rotation; ShowModel draws the active model and the
+// frame (WithNodes: the nodes of the plane Y = Level too); Where projects a node, true when it
+// is in front of the camera and inside the view.
+void SetRot();
+void ShowModel(Boolean WithNodes);
+Boolean Where(Integer X, Integer Y, Integer Z, VGACtrls::TPoint& P);
+void CorLine(double X1, double Y1, double X2, double Y2);  // colour 15; huge values not drawn
+void DeleteLine(Integer Model, Integer Index);
+void DeleteModel(Integer Index);
 
 }  // namespace Models

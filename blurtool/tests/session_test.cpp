@@ -130,6 +130,42 @@ TEST(TambloSession, ExitOnUnchangedAndChangedPicture) {
   }
 }
 
+// Closing the window works as "Выход": the same questions, each answer as there. A second close
+// while a question is open leaves at once without saving; a close in a file dialog cancels it
+// and then asks.
+TEST(TambloSession, ClosingTheWindowAsksAsExitDoes) {
+  const std::string Close = "close\nwait 2\n";
+  const std::string Blur = Open("pic") + Key("Alt+W");
+  struct Case {
+    const char* Name;
+    std::string Script;
+    Box First;       // the question the first close shows
+    bool Saved;      // pic.bmp holds the blurred picture at the end
+  };
+  const Case Cases[] = {
+      {"unchanged", Open("pic") + Close + Shot("q.bmp") + Key("Enter"), Box::YesNo200, false},
+      {"unchanged-twice", Open("pic") + Close + Shot("q.bmp") + Close, Box::YesNo200, false},
+      {"changed-no", Blur + Close + Shot("q.bmp") + Key("Alt+N"), Box::YesNoCancel400, false},
+      {"changed-yes", Blur + Close + Shot("q.bmp") + Key("Alt+Y") + "wait 5\n", Box::YesNoCancel400, true},
+      {"changed-cancel", Blur + Close + Shot("q.bmp") + Key("Esc") + Shot("main.bmp") + Close + Key("Alt+N"),
+       Box::YesNoCancel400, false},
+      {"changed-twice", Blur + Close + Shot("q.bmp") + Close, Box::YesNoCancel400, false},
+      {"in-dialog", Key("F3") + "wait 2\n" + Close + Shot("q.bmp") + Key("Enter"), Box::YesNo200, false},
+  };
+  for (const Case& c : Cases) {
+    Scratch s(std::string("close-") + c.Name);
+    WriteBmp8(s.Dir / "pic.bmp", Pic);
+    const auto original = ReadAll(s.Dir / "pic.bmp");
+    EXPECT_EQ(s.Run(c.Script + "wait 5\n"), 0) << c.Name << ": the program ends by itself";
+    EXPECT_EQ(BoxOn(s.Shot("q.bmp")), c.First) << c.Name;
+    if (fs::exists(s.Dir / "main.bmp")) EXPECT_EQ(BoxOn(s.Shot("main.bmp")), Box::None) << c.Name;
+    if (c.Saved)
+      ExpectSame(Saved(s, "pic.bmp"), Blurred(Pic, 5, 0.4, false), c.Name);
+    else
+      EXPECT_EQ(ReadAll(s.Dir / "pic.bmp"), original) << c.Name << ": nothing saved";
+  }
+}
+
 // With no picture the picture buttons are disabled: their hot keys open nothing.
 TEST(TambloSession, NoPictureButtonsAreDisabled) {
   Scratch s("nopic");

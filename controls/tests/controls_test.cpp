@@ -539,6 +539,16 @@ TEST(Groups, DisabledGroupDisablesItsButtonsAndSizeChangesReleaseMemory) {
   EXPECT_EQ(Rtl::MemAvail(), before);
 }
 
+// A button record takes the system's 45 bytes on the heap: ten buttons cost 450, not 460.
+TEST(Groups, TenButtonsTakeTenRecordsOfSB) {
+  TButtonGroup g;
+  const Rtl::Longint before = Rtl::MemAvail();
+  SetSizeGroup(g, 10);
+  EXPECT_EQ(before - Rtl::MemAvail(), 10 * SB);
+  SetSizeGroup(g, 0);
+  EXPECT_EQ(Rtl::MemAvail(), before);
+}
+
 TEST(TrackBars, MouseMapsPixelsToValues) {
   struct Case {
     int X, Want;

@@ -80,6 +80,9 @@ void Run(const TCmd& c) {
     case TCmdKind::Exit:
       Shutdown();
       Exit(0);
+    case TCmdKind::Close:
+      CloseArrived();
+      break;
   }
 }
 

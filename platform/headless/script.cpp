@@ -173,6 +173,9 @@ bool ParseScript(std::string_view Text, std::string_view Name, std::vector<TCmd>
     } else if (cmd == "exit") {
       if (!want(0, "nothing")) return false;
       cmds.push_back(Make(TCmdKind::Exit, line));
+    } else if (cmd == "close") {
+      if (!want(0, "nothing")) return false;
+      cmds.push_back(Make(TCmdKind::Close, line));
     } else {
       return fail("unknown command \"" + std::string(ln.substr(0, sp)) + "\"");
     }

@@ -10,7 +10,7 @@
 
 namespace Platform::Session {
 
-enum class TCmdKind : std::uint8_t { Wait, Move, Press, Release, Key, Hold, Unhold, Shot, Exit, PadAxis, PadButton, PadRemove };
+enum class TCmdKind : std::uint8_t { Wait, Move, Press, Release, Key, Hold, Unhold, Shot, Exit, Close, PadAxis, PadButton, PadRemove };
 
 struct TCmd {
   TCmdKind Kind = TCmdKind::Exit;

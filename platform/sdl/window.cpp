@@ -237,9 +237,8 @@ void Handle(const SDL_Event& E) {
   PadEvent(E);
   switch (E.type) {
     case SDL_QUIT:
-      // Closing the window ends the program as a reset of the old machine would.
-      Shutdown();
-      std::exit(0);
+      CloseArrived();
+      break;
     case SDL_WINDOWEVENT:
       switch (E.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:

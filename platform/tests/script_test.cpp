@@ -50,6 +50,7 @@ TEST(ScriptParse, ErrorsNameTheLine) {
       {"shot", "s:1: shot: expected a file name"},
       {"shot a b", "s:1: shot: too many arguments"},
       {"exit now", "s:1: exit: too many arguments"},
+      {"close window", "s:1: close: too many arguments"},
       {"wait 1\r\nmove 1 2\r\nfoo\r\n", "s:3: unknown command \"foo\""},
   };
   for (const Case& c : cases) {
@@ -158,6 +159,31 @@ TEST(ScriptRun, ExitEndsTheProgramAtOnce) {
   EXPECT_EXIT(
       {
         InitHeadless("wait 1\nexit\n", true);
+        PumpEvents();
+        WaitTickChange(Ticks());
+        std::fprintf(stderr, "still running\n");
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+}
+
+// A program that catches the close sees each close once, never as a key; one that does not is
+// ended by it as by exit.
+TEST(ScriptRun, CloseIsAFlagForAProgramThatCatchesIt) {
+  InitHeadless("key x\nclose\nwait 1\nclose\nclose\n", false);
+  CatchClose(true);
+  PumpEvents();
+  EXPECT_TRUE(TakeClose());
+  EXPECT_FALSE(TakeClose()) << "taken once";
+  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_FALSE(KeyPressed()) << "a close is no key";
+  Tick();
+  EXPECT_TRUE(TakeClose()) << "two closes before a poll take are one";
+  EXPECT_FALSE(TakeClose());
+  CatchClose(false);
+  EXPECT_EXIT(
+      {
+        InitHeadless("wait 1\nclose\n", true);
         PumpEvents();
         WaitTickChange(Ticks());
         std::fprintf(stderr, "still running\n");

@@ -14,6 +14,7 @@
 #include "graphics/vgagraph.h"
 #include "platform/platform.h"
 #include "runtime/rtl.h"
+#include "tests/common/golden.h"
 #include "tests/scenes/scene.h"
 
 namespace fs = std::filesystem;
@@ -28,13 +29,7 @@ const Scene AllScenes[] = {{"vga", Scenes::DrawVga}, {"col", Scenes::DrawCol}, {
 
 const std::string FixtureFile = std::string(VORKAT_SOURCE_DIR) + "/tests/scenes/fixtures/hashes.txt";
 
-std::map<std::string, std::string> Fixtures() {
-  std::map<std::string, std::string> m;
-  std::ifstream f(FixtureFile);
-  std::string name, hash;
-  while (f >> name >> hash) m[name] = hash;
-  return m;
-}
+std::map<std::string, std::string> Fixtures() { return Golden::Read(FixtureFile); }
 
 // Draws a scene from the start values in a fresh headless display.
 void Draw(const Scene& s) {
@@ -69,8 +64,7 @@ TEST(Scenes, FramesMatchTheirGoldenHashes) {
     }
   }
   if (update) {
-    std::ofstream f(FixtureFile);
-    for (auto& [n, v] : got) f << n << " " << v << "\n";
+    Golden::Write(FixtureFile, got);
   }
 }
 

@@ -24,6 +24,10 @@ struct TOptions {
   bool Check = false;         // the record check's way
 };
 
+// A whole number within Lo..Hi, and a real, each the whole text (the tools' option values).
+bool ParseLong(const std::string& s, long long Lo, long long Hi, long long& V);
+bool ParseReal(const std::string& s, double& V);
+
 // Parses the tool's arguments (without the program name). False with a message on bad input.
 bool ParseArgs(const std::vector<std::string>& Args, TOptions& O, std::string& Error);
 

@@ -7,8 +7,6 @@
 
 namespace BusRun {
 
-namespace {
-
 bool ParseLong(const std::string& s, long long Lo, long long Hi, long long& V) {
   if (s.empty()) return false;
   char* End = nullptr;
@@ -23,6 +21,8 @@ bool ParseReal(const std::string& s, double& V) {
   V = std::strtod(s.c_str(), &End);
   return *End == 0;
 }
+
+namespace {
 
 const char* const Usage =
     "usage: busrun --map FILE --model N --seed S --weather normal|rain|snow --commands FILE "

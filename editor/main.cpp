@@ -1,0 +1,12 @@
+// The program Zemlor: the units' start-up with the editor's copies, then Init, Run and Done.
+#include "editor/zemlor.h"
+#include "runtime/rtl.h"
+
+int main(int argc, char** argv) {
+  Rtl::Startup(argc, argv, "zemlor");
+  Zemlor::StartUnits();
+  Zemlor::Init();
+  Zemlor::Run();
+  Zemlor::Done();
+  Rtl::Halt(0);
+}

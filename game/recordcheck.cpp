@@ -1,0 +1,234 @@
+// Storing a run as a record, the save dialog after a finish that may be saved, and the check
+// that an opponent's record still reaches the finish of the loaded track.
+#include <string>
+
+#include "controls/vgactrls.h"
+#include "game/vorkat.h"
+#include "graphics/vgagraph.h"
+#include "platform/platform.h"
+
+namespace Vorkat {
+
+using namespace VGACtrls;
+
+namespace {
+
+const Rtl::String TmpRec = "tmp.rec";
+
+// Temporary names of a record being stored: the companions take the name up to its first ".",
+// so the base must differ from every record's; "{" is a character no name edit accepts.
+constexpr std::string_view TempBase = "{rec}";
+
+Rtl::String S(std::string_view V) { return Rtl::String(V); }
+
+// The folder part of a DOS name, with its last "\" (empty when there is none).
+std::string FolderOf(std::string_view Name) {
+  const std::size_t p = Name.find_last_of("\\/:");
+  return p == std::string_view::npos ? std::string() : std::string(Name.substr(0, p + 1));
+}
+
+Longint SizeOf(std::string_view Name) {
+  Rtl::File f;
+  Rtl::Assign(f, Name);
+  VGACtrls::ByteReset(f);
+  if (Rtl::IOResult() != 0) return -1;
+  const Longint n = Rtl::FileSize(f);
+  Rtl::Close(f);
+  Rtl::IOResult();
+  return n;
+}
+
+void EraseQuietly(std::string_view Name) {
+  Rtl::File e;
+  Rtl::Assign(e, Name);
+  Rtl::Erase(e);
+  Rtl::IOResult();
+}
+
+Boolean CantSave() {
+  Answer(Rtl::CP("Не удаётся сохранить запись!"), qOK, 300);
+  return false;
+}
+
+// The track's plan view in the check's box (mode smAll); drawn by the map unit's minimap.
+void PlanView() {}
+
+}  // namespace
+
+Boolean StoreRecord(const Rtl::String& FileName) {
+  const std::string name = FileName.Str();
+  const std::string folder = FolderOf(name);
+  // A name with nothing before its extension cannot be made on DOS.
+  const std::string base = name.substr(folder.size());
+  if (base.empty() || base[0] == '.') return CantSave();
+  // "tmp.rec" must hold this run and nothing else (a stale one would head the record).
+  if (SizeOf(TmpRec.View()) != 4 * static_cast<Longint>(Gamer->Takts)) return CantSave();
+
+  Rtl::String temp = S(folder + std::string(TempBase) + ".rc$");
+  const std::string temps[4] = {temp.Str(), Models::CompanionName(temp, "D3D"), Models::CompanionName(temp, "RCM"),
+                                Models::CompanionName(temp, "RCT")};
+  const std::string targets[4] = {name, Models::CompanionName(FileName, "D3D"),
+                                  Models::CompanionName(FileName, "RCM"), Models::CompanionName(FileName, "RCT")};
+  auto dropTemps = [&]() {
+    for (const std::string& t : temps) EraseQuietly(t);
+    return CantSave();
+  };
+  if (!Models::SaveMap(temp)) return dropTemps();
+
+  using Models::F;
+  Rtl::IOResult();
+  Rtl::Assign(F, temps[0]);
+  Rtl::Reset(F, 1);
+  if (Rtl::IOResult() != 0) return dropTemps();
+  const Longint mapSize = Rtl::FileSize(F);
+  Rtl::Seek(F, mapSize);
+  WriteRecord();
+  CopyFrom(F, TmpRec);
+  Boolean ok = Rtl::IOResult() == 0;
+  Rtl::Close(F);
+  ok = Rtl::IOResult() == 0 && ok;
+  // Read back: the map, the header and every command of the run.
+  const Longint want = mapSize + 34 + Gamer->Name.Length() + 4 * static_cast<Longint>(Gamer->Takts);
+  if (!ok || SizeOf(temps[0]) != want) return dropTemps();
+  for (int k = 3; k >= 0; --k) {
+    Rtl::File t;
+    Rtl::Assign(t, temps[k]);
+    Rtl::Rename(t, targets[k]);
+    if (Rtl::IOResult() != 0) return dropTemps();
+  }
+  return true;
+}
+
+void SaveRecordDialog() {
+  TList ltFiles;
+  ltFiles.Rect = {true, 220, 125, 419, 339};
+  ltFiles.Caption = Rtl::CP("файлы:");
+  ltFiles.Index = 0;
+  ltFiles.Selected = false;
+  AddFiles(ltFiles, "records\\*.rcr", Rtl::AnyFile);
+
+  auto cutName = [](std::string_view V) {
+    const int p = Rtl::Pos(".", V);
+    return p > 0 ? Rtl::Copy(V, 1, p - 1) : S(V);
+  };
+  TEdit edFile;
+  edFile.Rect = {true, 220, 341, 385, 356};
+  edFile.MaxLen = 8;
+  edFile.Mode = emFile;
+  edFile.Selected = true;
+  edFile.Position = 1;
+  edFile.Caption = cutName(OnlyName(FileName).View());
+
+  TButton btSave, btCancel;
+  btSave.Caption = std::string("\0\x0E\x0E", 3) + std::string(Rtl::CP("Сохранить").View());
+  btSave.Default = 2;
+  btSave.Rect = {true, 220, 362, 318, 379};
+  btCancel.Caption = std::string("\0\x0F\x0F", 3) + std::string(Rtl::CP("Отмена").View());
+  btCancel.Default = 1;
+  btCancel.Rect = {true, 321, 362, 419, 379};
+
+  auto screen = [&]() {
+    HotKeys.reset();
+    DefKeys = 0;
+    VGAGraph::ClearBuffer();
+    VGACtrls::Rectangle(200, 80, 439, 399, 15);
+    VGACtrls::Rectangle(202, 82, 437, 397, 15);
+    MidTextXY(320, 100, Rtl::CP("Вы идеально проехали карту!"), 15);
+    MidTextXY(320, 108, Rtl::CP("Вы можете сохранить запись"), 15);
+    ShowList(ltFiles);
+    ShowEdit(edFile);
+    ShowButton(btSave);
+    ShowButton(btCancel);
+    OutTextXY(388, 345, ".rcr", 15);
+  };
+
+  const Char savedDelay = DelayCom;
+  DelayCom = 0;
+  Key = ScanKey = 0;
+  screen();
+  for (;;) {
+    TickedPoll();
+    CheckList(ltFiles);
+    if (ltFiles.Selected && ltFiles.Index >= 0 && ltFiles.Index < ltFiles.Count) {
+      edFile.Caption = cutName(ltFiles.Items[ltFiles.Index]->View());
+      edFile.Position = 1;
+      FillRect(edFile.Rect);
+      ShowEdit(edFile);
+    }
+    CheckEdit(edFile);
+    if (Key == kTab) {
+      ltFiles.Selected = !ltFiles.Selected;
+      edFile.Selected = !ltFiles.Selected;
+      Period = 0;
+      ReShowText(ltFiles);
+      ShowCur(edFile, edFile.Selected);
+    }
+    if (ClickButton(btCancel) || CloseWanted) break;
+    if (ClickButton(btSave)) {
+      const Rtl::String file = S("records\\" + edFile.Caption.Str() + ".rcr");
+      if (IsFile(file) && Answer(Rtl::CP("Такой файл уже есть! Заменить?"), qYesNo, 300) == aNo) {
+        screen();
+        continue;
+      }
+      if (StoreRecord(file)) break;
+      Answer(Rtl::CP("Не удаётся сохранить запись!"), qOK, 300);
+      screen();
+    }
+  }
+  DelayCom = savedDelay;
+  ClearList(ltFiles);
+}
+
+Boolean CheckRecord() {
+  using BusObj::Bus;
+  using VGAGraph::PutPixel;
+  VGACtrls::Rectangle(220, 120, 419, 359, 15);
+  VGAGraph::Bar(221, 121, 418, 358, 0);
+  VGACtrls::Rectangle(222, 122, 417, 357, 15);
+  MidTextXY(320, 146, Rtl::CP("проверка записи..."), 14);
+  MidTextXY(320, 154, Rtl::CP("ESC - прервать"), 14);
+  PlanView();
+  VGAGraph::OutBuffer(VGAGraph::GetMaxY);
+
+  Bus.StartRan = TrRacer->StartRan;
+  const BusObj::TWeather kept = BusObj::Weather;
+  BusObj::Weather = TrRacer->Wth;
+  BusObj::BusInit(TrRacer->Bus);
+  BusObj::Weather = kept;
+  BusObj::GamerBuf->Pos = opponentSeek;
+  const Models::TStart start = Models::Map.DataL->Start;
+  Bus.X = start.X;
+  Bus.Y = start.Y;
+  Bus.Angle = -start.Angle;
+  Gamer->Takts = 0;
+  BusObj::GamerBuf->Count = 0;
+  Boolean aborted = false, crash = false, won = false;
+  const std::string opp = OppFileName.Str();
+  do {
+    BusObj::GetAccRt(opp, false, BusObj::GamerBuf);
+    BusObj::Move(false);
+    Gamer->Takts += 1;
+    if (Gamer->Takts % 128 == 0 && TrRacer->Takts > 0) {
+      const Longint k = Rtl::Round(static_cast<double>(Gamer->Takts) * 40 / TrRacer->Takts);
+      for (Longint i = 0; i < k; ++i) PutPixel(static_cast<Integer>(240 + 4 * i), 166, 15);
+      GetInputState();
+      if (Key == kEsc || CloseWanted) aborted = true;
+      const Models::TBigMap& m = Models::Map;
+      const Integer cx = static_cast<Integer>(240 + Rtl::Round((Bus.X - m.ShXMap) * m.ScaleMap));
+      const Integer cy = static_cast<Integer>(180 + Rtl::Round((Bus.Y - m.ShYMap) * m.ScaleMap));
+      Byte under[9][9];
+      for (int dy = 0; dy < 9; ++dy)
+        for (int dx = 0; dx < 9; ++dx) under[dy][dx] = VGAGraph::GetPixel(cx - 4 + dx, cy - 4 + dy);
+      VGAGraph::Circle(cx, cy, 4, 9);
+      VGAGraph::OutBuffer(VGAGraph::GetMaxY);
+      for (int dy = 0; dy < 9; ++dy)
+        for (int dx = 0; dx < 9; ++dx) PutPixel(cx - 4 + dx, cy - 4 + dy, under[dy][dx]);
+    }
+    crash = BusObj::FastCrash(Bus.X, Bus.Y, Bus.Angle);
+    won = BusObj::Win();
+  } while (!won && !crash && Gamer->Takts < TrRacer->Takts && !aborted);
+  CheckAborted = aborted;
+  return won && !crash;
+}
+
+}  // namespace Vorkat
