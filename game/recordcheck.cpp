@@ -50,9 +50,6 @@ Boolean CantSave() {
   return false;
 }
 
-// The track's plan view in the check's box (mode smAll); drawn by the map unit's minimap.
-void PlanView() {}
-
 }  // namespace
 
 Boolean StoreRecord(const Rtl::String& FileName) {
@@ -187,7 +184,7 @@ Boolean CheckRecord() {
   VGACtrls::Rectangle(222, 122, 417, 357, 15);
   MidTextXY(320, 146, Rtl::CP("проверка записи..."), 14);
   MidTextXY(320, 154, Rtl::CP("ESC - прервать"), 14);
-  PlanView();
+  Models::ShowMinimap(240, 180, 400, 340, Models::smAll);
   VGAGraph::OutBuffer(VGAGraph::GetMaxY);
 
   Bus.StartRan = TrRacer->StartRan;
