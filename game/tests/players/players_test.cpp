@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "game/tests/players/sample.h"
 #include "game/tests/records/gametest.h"
 
 using namespace Vorkat;
@@ -383,25 +384,6 @@ std::uint64_t FileHash(const std::string& Name) {
   std::uint64_t h = 1469598103934665603ull;
   for (Byte b : ReadBytes(Name)) h = (h ^ b) * 1099511628211ull;
   return h;
-}
-
-void SamplePlayer() {
-  InfoAboutMe = TPlayerInfo{};
-  InfoAboutMe.Name = C("Иван");
-  InfoAboutMe.Takts = 30000;
-  InfoAboutMe.Games = 12;
-  InfoAboutMe.Fin = 7;
-  InfoAboutMe.Success = 3;
-  InfoAboutMe.Crashes = 2;
-  InfoAboutMe.WasBus[0] = 3;
-  InfoAboutMe.WasBus[2] = 9;
-  for (int i = 0; i < 40; ++i) {
-    InfoAboutMe.WasU[i] = 40 - i;
-    InfoAboutMe.WasT[i] = i % 7;
-  }
-  InfoAboutMe.WasN = 500;
-  for (int k = 0; k <= 180; ++k) InfoAboutMe.WasSpd[k] = k < 90 ? (k * 13) % 50 : 1000;
-  InfoAboutMe.Valid = true;
 }
 
 TEST(ShowPlayerInfo, ScreenAndWaysOut) {
