@@ -2,6 +2,9 @@
 // the BMP byte for byte with "TX" in place of "BM". One console line per "*.bmp" entry: its
 // name followed by "+" (converted), "-p" (not a usable BMP), "-r" (cannot be read) or "-w"
 // (the texture could not be written; nothing is left behind).
+#include <set>
+#include <string>
+
 #include "controls/vgactrls.h"
 #include "pictures/pictures.h"
 #include "runtime/rtl.h"
@@ -14,36 +17,28 @@ using Rtl::Word;
 
 Rtl::TSearchRec D;
 Rtl::String S;
-Rtl::File F1, F2;
+Rtl::File F1;
+// The texture file, written as a safe save: the new texture takes the old one's place only when
+// complete, so a failure while writing never leaves a damaged texture (nor destroys an older one).
+Rtl::TSafeSave F2;
 Longint Size = 0;
 
-// The texture is written under a temporary name beside it and renamed when complete, so a
-// failure while writing never leaves a damaged texture (nor destroys an older one).
-Rtl::String TempName(const Rtl::String& Name) {
-  Rtl::String T = Rtl::Copy(Name.View(), 1, Name.Length() > 3 ? Name.Length() - 3 : 0);
-  T += "$$$";
-  return T;
+// The textures written in this run, their names in capitals: two pictures whose names differ
+// only in case ("X.BMP", "x.bmp") would give one texture file; the second is refused ("-w")
+// and the first one's texture kept. An older texture of the name is overwritten, as always.
+std::set<std::string> Written;
+
+std::string Folded(const Rtl::String& Name) {
+  std::string K(Name.View());
+  for (char& C : K) C = static_cast<char>(VGACtrls::UpCase(static_cast<Rtl::Char>(C)));
+  return K;
 }
 
-// Whether a texture may be written under Name: no such entry, or a file that opens for
-// writing. A read-only file or a folder of that name refuses, as creating the file would.
-bool MayReplace(const Rtl::String& Name) {
-  Rtl::File T;
-  Rtl::Assign(T, Name.View());
-  Rtl::Reset(T, 1);
-  const Rtl::Integer E = Rtl::IOResult();
-  if (E != 0) return E == 2;
-  const bool Writable = T.Mode == Rtl::FileMode::InOut;
-  Rtl::Close(T);
-  Rtl::IOResult();
-  return Writable;
-}
-
-// Copies the input (open, Size bytes) to F2 (open) with "TX" as its first two bytes.
-// 0 when every byte was read and written, 1 on a read error, 2 on a write error.
 // The copy buffer, made once for the whole run.
 Byte Buf[32768];
 
+// Copies the input (open, Size bytes) to the texture with "TX" as its first two bytes.
+// 0 when every byte was read and written, 1 on a read error, 2 on a write error.
 int CopyTexture() {
   Longint Done = 0;
   while (Done < Size) {
@@ -55,9 +50,7 @@ int CopyTexture() {
       Buf[0] = 84;  // "T"
       if (Part > 1) Buf[1] = 88;  // "X"
     }
-    Word Put = 0;
-    Rtl::BlockWrite(F2, Buf, Part, &Put);
-    if (Rtl::IOResult() != 0 || Put != Part) return 2;
+    if (!Rtl::SaveWrite(F2, 0, Buf, Part)) return 2;
     Done += Part;
   }
   return 0;
@@ -74,37 +67,24 @@ const char* Convert() {
   Rtl::IOResult();
   Rtl::String Out = Rtl::Copy(S.View(), 1, S.Length() > 3 ? S.Length() - 3 : 0);
   Out += "txr";
-  const Rtl::String Temp = TempName(Out);
-  Rtl::Assign(F2, Temp.View());
-  bool Created = MayReplace(Out);
-  if (Created) {
-    Rtl::Rewrite(F2, 1);
-    Created = Rtl::IOResult() == 0;
-  }
-  if (!Created) {
+  if (Written.count(Folded(Out)) != 0 || !Rtl::BeginSave(F2, {Out.View()})) {
+    Rtl::IOResult();
     Rtl::Close(F1);
     Rtl::IOResult();
     return "-w";
   }
   const int Copied = CopyTexture();
-  Rtl::Close(F2);
-  const bool Closed = Rtl::IOResult() == 0;
   Rtl::Close(F1);
   Rtl::IOResult();
-  if (Copied == 0 && Closed) {
-    Rtl::Rename(F2, Out.View());
-    if (Rtl::IOResult() == 0) return "+";
-    // The host may refuse to rename over an existing file: remove the old texture, then retry.
-    Rtl::File Old;
-    Rtl::Assign(Old, Out.View());
-    Rtl::Erase(Old);
-    Rtl::IOResult();
-    Rtl::Rename(F2, Out.View());
-    if (Rtl::IOResult() == 0) return "+";
+  if (Copied != 0) {
+    Rtl::AbortSave(F2);
+    return Copied == 1 ? "-r" : "-w";
   }
-  Rtl::Erase(F2);
+  const bool Done = Rtl::CommitSave(F2);
   Rtl::IOResult();
-  return Copied == 1 ? "-r" : "-w";
+  if (!Done) return "-w";
+  Written.insert(Folded(Out));
+  return "+";
 }
 
 void Run() {

@@ -163,25 +163,12 @@ void ReadInfo(const Rtl::String& FileName) {
 void WriteInfo(const Rtl::String& FileName) {
   Byte buf[InfoSize];
   Encode(InfoAboutMe, buf);
-  // Written whole under a temporary name and put in place only when complete.
-  const std::string temp = FileName.Str() + "$";
+  // Written whole as a new file and put in place only when complete (the safe save).
   Rtl::IOResult();
-  Rtl::File f;
-  Rtl::Assign(f, temp);
-  Rtl::Rewrite(f, InfoSize);
-  if (Rtl::IOResult() != 0) return;
-  Rtl::BlockWrite(f, buf, 1);
-  Boolean ok = Rtl::IOResult() == 0;
-  Rtl::Close(f);
-  ok = Rtl::IOResult() == 0 && ok;
-  if (ok) {
-    Rtl::Rename(f, FileName.View());
-    ok = Rtl::IOResult() == 0;
-  }
-  if (!ok) {
-    Rtl::Erase(f);
-    Rtl::IOResult();
-  }
+  Rtl::TSafeSave S;
+  if (!Rtl::BeginSave(S, {FileName.View()})) return;
+  if (Rtl::SaveWrite(S, 0, buf, InfoSize)) Rtl::CommitSave(S);
+  Rtl::IOResult();
 }
 
 void SaveInfo(VGACtrls::TList& Names) {

@@ -262,9 +262,54 @@ extern Longint Memory;           // free heap at start-up
 
 // --- race loop: further declarations below this line -----------------------------------------
 
+extern Integer PictureTimer;    // frames left of "Картинка не сохранена!"
+extern Integer ResultTimer;     // frames left of "Ваш результат не сохранится."; -1: not shown yet
+extern Boolean ExitChosen;      // the exit dialog answered "Выйти"
+extern Boolean Won;             // Win after the last frame
+extern Boolean SaveDialogRan;   // the last race offered its run for saving
+extern Integer KeptX, KeptY;    // the virtual mouse of keyboard driving
+
+// The menu screen after a race or a dialog: cleared, the menu palette, the map's three colours.
+void SetMenuScreen();
+// H:MM:SS of a run time (hours unpadded), and a value with two decimals.
+Rtl::String TimeText(double Seconds);
+Rtl::String Decimals2(double V);
+// "Поздравляю! Ваше время: ..." of a finished run.
+Rtl::String ResultText(const TRecord& R);
+// The screenshot file of a track: the name part of Track filled with "_" or cut to 5, Number in
+// three digits, ".bmp".
+Rtl::String ScreenshotName(const Rtl::String& Track, int Number);
+void SaveScreenshot();
+void DrawOverlays();
+void DrawPause();
+// The exit dialog on the 16-colour screen; true for "Выйти". "Продолжить" reopens the race screen.
+Boolean AskExit();
+// A race in parts, for the program, the record generator and tests: the start (false: no race),
+// one step, the simulating half of a frame (poll, countdown, steps), its showing half (view,
+// overlays, shake, sound), the run counters, the keys; a whole frame (true: go on); the end.
+Boolean RaceStart();
+void RaceStep(Integer i);
+void SimulateFrame();
+void ShowRaceFrame();
+void CountRun();
+void FrameKeys();
+Boolean RaceFrame();
+void RaceEnd();
+void Race();
+
 
 // =============================================================================================
 // The main menu and the program (menu.cpp, main.cpp).
+
+// The units' start values with the game's copies, the program's start, the menu, the end.
+void StartUnits();
+void Init();
+void Run();
+void Done();
+// The menu's ten palette entries.
+void SetMenuPalette();
+// The result block of a header in the plan view, its last line at Y (opponent: with the map).
+void ShowResultBlock(const TRecord& R, Integer Y, Boolean Opponent);
 
 
 }  // namespace Vorkat

@@ -75,6 +75,7 @@ struct THeader {
   Longint HeaderSize;
   Longint X, Y;
   Word Planes, Bits;
+  Longint Compression;  // 0: plain rows; a compressed picture (RLE, bit fields) is refused
 };
 
 Longint GetLong(const Byte* P) {
@@ -96,6 +97,7 @@ void ReadHeader(Rtl::File& F, THeader& H) {
   H.Y = GetLong(B + 22);
   H.Planes = GetWord(B + 26);
   H.Bits = GetWord(B + 28);
+  H.Compression = GetLong(B + 30);
 }
 
 Boolean SigIs(const THeader& H, const char* S) { return H.Sig[0] == Byte(S[0]) && H.Sig[1] == Byte(S[1]); }
@@ -215,7 +217,7 @@ Boolean LoadPicture(PPicture& Picture, const Rtl::String& FileName) {
   const Longint N = P.X * P.Y;
   if (N > 0) P.Items = static_cast<PArray>(Rtl::GetMem(N));
   P.Items1[0] = P.Items;
-  if (H.Planes != 1 || H.Bits != 8) {
+  if (H.Planes != 1 || H.Bits != 8 || H.Compression != 0) {
     CloseFile(F);
     return false;
   }
@@ -259,7 +261,8 @@ Boolean IsTexture(const Rtl::String& FileName, Longint& X, Longint& Y) {
   X = H.X;
   Y = H.Y;
   Boolean Ok = SigIs(H, "TX") && H.FileSize == LengthOf(F) && H.HeaderSize == 40 && X <= 32767 && Y <= 32767 &&
-               PowerOfTwo(X) && PowerOfTwo(Y) && X * Y <= MaxPixels && H.Planes == 1 && H.Bits == 8;
+               PowerOfTwo(X) && PowerOfTwo(Y) && X * Y <= MaxPixels && H.Planes == 1 && H.Bits == 8 &&
+               H.Compression == 0;
   CloseFile(F);
   return Ok;
 }
@@ -271,7 +274,7 @@ Boolean IsPicture(const Rtl::String& FileName) {
   ReadHeader(F, H);
   // The product is formed wide: two large sides must not wrap round into a small one.
   Boolean Ok = SigIs(H, "BM") && H.FileSize == LengthOf(F) &&
-               static_cast<std::int64_t>(H.X) * H.Y < 65536 && H.Planes == 1 && H.Bits == 8;
+               static_cast<std::int64_t>(H.X) * H.Y < 65536 && H.Planes == 1 && H.Bits == 8 && H.Compression == 0;
   CloseFile(F);
   return Ok;
 }
@@ -312,95 +315,15 @@ Boolean SavePicture(PPicture Picture, const Rtl::String& FileName) {
     E[3] = 0;
   }
 
-  TSafeFile S;
-  if (!SafeCreate(S, FileName)) return false;
-  SafeWrite(S, Head, sizeof Head);
+  Rtl::TSafeSave S;
+  if (!Rtl::BeginSave(S, {FileName.View()})) return false;
+  Rtl::SaveWrite(S, 0, Head, sizeof Head);
   std::vector<Byte> Row(static_cast<std::size_t>(RowLen), 0);
   for (Longint r = Y - 1; r >= 0; --r) {
     for (Longint x = 0; x < X; ++x) Row[x] = P.Items ? P.Items[x * Y + r] : 0;
-    SafeWrite(S, Row.data(), RowLen);
+    Rtl::SaveWrite(S, 0, Row.data(), static_cast<std::uint32_t>(RowLen));
   }
-  return SafeFinish(S);
-}
-
-// ---------------------------------------------------------------------------------------------
-// A file written under a temporary name in its folder and renamed over the real name when
-// complete, so a failed write never leaves a damaged file behind.
-
-Rtl::String TempNameOf(const Rtl::String& FileName) {
-  std::string S(FileName.View());
-  std::size_t Slash = S.find_last_of("\\/:");
-  std::size_t Start = Slash == std::string::npos ? 0 : Slash + 1;
-  std::size_t Dot = S.find('.', Start);
-  std::string Base = S.substr(0, Dot == std::string::npos ? S.size() : Dot);
-  std::string Ext = ".$$$";
-  std::string_view Own = Dot == std::string::npos ? std::string_view() : std::string_view(S).substr(Dot);
-  if (Own == ".$$$") Ext = ".$$~";
-  return Rtl::String(Base + Ext);
-}
-
-namespace {
-
-// Whether a file may be written under Name: no such entry, or a file that opens for writing.
-// A read-only file or a folder of that name refuses, as creating the file would.
-Boolean MayReplace(const Rtl::String& Name) {
-  Rtl::File T;
-  Rtl::Assign(T, Name.View());
-  Rtl::Reset(T, 1);
-  const Rtl::Integer E = Rtl::IOResult();
-  if (E != 0) return E == 2;
-  const Boolean Writable = T.Mode == Rtl::FileMode::InOut;
-  CloseFile(T);
-  return Writable;
-}
-
-}  // namespace
-
-Boolean SafeCreate(TSafeFile& S, const Rtl::String& FileName) {
-  S.Name = FileName;
-  S.Temp = TempNameOf(FileName);
-  S.Failed = false;
-  Rtl::IOResult();
-  if (!MayReplace(FileName)) return false;
-  Rtl::Assign(S.F, S.Temp.View());
-  Rtl::Rewrite(S.F, 1);
-  return Rtl::IOResult() == 0;
-}
-
-void SafeWrite(TSafeFile& S, const Byte* Buf, Longint Count) {
-  while (Count > 0 && !S.Failed) {
-    Word Part = Count > 32768 ? 32768 : static_cast<Word>(Count);
-    Word Put = 0;
-    Rtl::BlockWrite(S.F, Buf, Part, &Put);
-    if (Rtl::IOResult() != 0 || Put != Part) S.Failed = true;
-    Buf += Part;
-    Count -= Part;
-  }
-}
-
-Boolean SafeFinish(TSafeFile& S) {
-  Rtl::Close(S.F);
-  if (Rtl::IOResult() != 0) S.Failed = true;
-  if (S.Failed) {
-    Rtl::Erase(S.F);
-    Rtl::IOResult();
-    return false;
-  }
-  Rtl::Rename(S.F, S.Name.View());
-  if (Rtl::IOResult() != 0) {
-    // The host may refuse to rename over an existing file: remove it, then try once more.
-    Rtl::File Old;
-    Rtl::Assign(Old, S.Name.View());
-    Rtl::Erase(Old);
-    Rtl::IOResult();
-    Rtl::Rename(S.F, S.Name.View());
-    if (Rtl::IOResult() != 0) {
-      Rtl::Erase(S.F);
-      Rtl::IOResult();
-      return false;
-    }
-  }
-  return true;
+  return Rtl::CommitSave(S);
 }
 
 }  // namespace Pictures

@@ -12,18 +12,6 @@ void PutLong(Byte* P, Longint L);
 // The Name of a picture loaded from FileName (depends on Copy).
 Rtl::String NameOf(const Rtl::String& FileName);
 
-// A file written under a temporary name in the same folder, renamed over its real name by
-// SafeFinish only when every byte was written; otherwise the temporary file is removed.
-struct TSafeFile {
-  Rtl::File F;
-  Rtl::String Name, Temp;
-  Boolean Failed = false;
-};
-Rtl::String TempNameOf(const Rtl::String& FileName);
-Boolean SafeCreate(TSafeFile& S, const Rtl::String& FileName);
-void SafeWrite(TSafeFile& S, const Byte* Buf, Longint Count);
-Boolean SafeFinish(TSafeFile& S);
-
 // Releases the pixel blocks of a picture (levels 0..7) and sets them to nil.
 void FreeItems(TPicture& P);
 

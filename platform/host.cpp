@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <time.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -97,6 +98,16 @@ std::string FoldKey(std::string_view cp) {
   return k;
 }
 
+// The hidden names of the safe saves' temporary files and kept old files: ".~$" and 16 hex
+// digits. Folder listings and name lookups leave them out.
+constexpr std::size_t TempNameLen = 19;
+bool IsSaveTemp(std::string_view name) {
+  if (name.size() != TempNameLen || name.substr(0, 3) != ".~$") return false;
+  for (char c : name.substr(3))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 // Case-insensitive lookups of names that are not spelled exactly as on disk need a folder scan.
 // A scan is kept per folder with the folder's modification time: an unchanged folder is not read
 // again, and the layer's own creates, renames and erases update the kept scan in place, so a
@@ -128,7 +139,7 @@ const FolderScan* Scan(const std::string& dir) {
   while (dirent* e = readdir(d)) {
     bool ok;
     std::string cp = Rtl::Utf8ToCp866(e->d_name, &ok);
-    if (!ok) continue;
+    if (!ok || IsSaveTemp(e->d_name)) continue;
     f.ByFold[FoldKey(cp)].push_back(e->d_name);
   }
   closedir(d);
@@ -160,6 +171,21 @@ void NoteChange(const std::string& host, bool fresh, bool added, const struct st
   if (added && !there) names.insert(pos, name);
   if (!added && there) names.erase(pos);
   if (names.empty()) it->second.ByFold.erase(key);
+  it->second.MTime = st.st_mtim;
+}
+
+// After the layer added or removed a hidden entry (a temporary file) in the folder of Host: a scan
+// that was current before stays current.
+void NoteHiddenChange(const std::string& host, bool fresh) {
+  std::size_t p = host.find_last_of('/');
+  std::string dir = p == 0 ? "/" : host.substr(0, p);
+  auto it = gScans.find(dir);
+  if (it == gScans.end()) return;
+  struct stat st;
+  if (!fresh || stat(dir.c_str(), &st) != 0) {
+    gScans.erase(it);
+    return;
+  }
   it->second.MTime = st.st_mtim;
 }
 
@@ -227,24 +253,29 @@ int OpenHost(const std::string& host, int flags, int& Handle, const Lookup& at) 
   // A read-only file (no owner write bit) refuses writing for every user, root included, as
   // the DOS read-only attribute does. The entry the lookup saw is checked before the open; an
   // open that truncates looks at the file first, any other open for writing at the opened file.
+  // Only regular files open: a folder, device, FIFO or socket refuses (5). The open itself never
+  // blocks (a FIFO without a writer would wait for ever); the file is checked, then read.
   const bool writing = flags & (O_WRONLY | O_RDWR);
   const bool known = at.Absent || (at.Stat && !S_ISLNK(at.St.st_mode));
-  if (writing && known && !at.Absent && S_ISREG(at.St.st_mode) && !(at.St.st_mode & S_IWUSR)) return 5;
-  if (writing && !known && (flags & O_TRUNC)) {
+  if (known && !at.Absent && !S_ISREG(at.St.st_mode)) return 5;
+  if (writing && known && !at.Absent && !(at.St.st_mode & S_IWUSR)) return 5;
+  if (!known) {
     struct stat pre;
-    if (stat(host.c_str(), &pre) == 0 && S_ISREG(pre.st_mode) && !(pre.st_mode & S_IWUSR)) return 5;
-  }
-  int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return ErrCode(errno);
-  // A folder is no file; one never opens for writing, so only other opens need the look.
-  if (!writing || !known) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-        (writing && !(flags & O_TRUNC) && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))) {
-      close(fd);
-      return 5;
+    if (stat(host.c_str(), &pre) == 0) {
+      if (!S_ISREG(pre.st_mode)) return 5;
+      if (writing && (flags & O_TRUNC) && !(pre.st_mode & S_IWUSR)) return 5;
     }
   }
+  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return ErrCode(errno);
+  // A file longer than a Longint can count (2 GiB) is beyond every format of the system.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0x7FFFFFFF ||
+      (writing && !(flags & O_TRUNC) && !(st.st_mode & S_IWUSR))) {
+    close(fd);
+    return 5;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   int h = NewHandle(fd);
   if (h < 0) {
     close(fd);
@@ -342,8 +373,32 @@ int FileOpen(std::string_view DosName, OpenMode M, int& Handle) {
   return OpenHost(host, flags, Handle, at);
 }
 
+namespace {
+std::string_view LastComponent(std::string_view DosName) {
+  std::size_t cut = DosName.find_last_of("\\/:");
+  return cut == std::string_view::npos ? DosName : DosName.substr(cut + 1);
+}
+}  // namespace
+
+bool ValidDosName(std::string_view Name) {
+  std::size_t dot = Name.find('.');
+  std::string_view base = Name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : Name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  auto good = [](unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80 ||
+           std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+  };
+  for (char c : base)
+    if (!good(static_cast<unsigned char>(c))) return false;
+  for (char c : ext)
+    if (!good(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 int FileCreate(std::string_view DosName, int& Handle) {
   Handle = -1;
+  if (!ValidDosName(LastComponent(DosName))) return 3;
   std::string host;
   Lookup at;
   if (int e = Resolve(DosName, host, at)) return e;
@@ -433,9 +488,11 @@ int FileTruncate(int Handle) {
   return 0;
 }
 
+bool IsSaveHandle(int Handle);
+
 int FileClose(int Handle) {
   int i = Slot(Handle);
-  if (i < 0) return 6;
+  if (i < 0 || IsSaveHandle(Handle)) return 6;
   int fd = gFds[i];
   gFds[i] = -1;
   if (close(fd) != 0 && errno != EINTR) return ErrCode(errno);
@@ -537,7 +594,7 @@ int DirList(std::string_view DosFolder, std::vector<DirEntry>& Entries) {
     bool ok;
     std::string name = e->d_name;
     std::string cp = Rtl::Utf8ToCp866(name, &ok);
-    if (!ok) continue;
+    if (!ok || IsSaveTemp(name)) continue;
     DirEntry de{cp, 0, 0, 0, false};
     std::string full = Join(host, name);
     struct stat st;
@@ -561,6 +618,195 @@ int DirList(std::string_view DosFolder, std::vector<DirEntry>& Entries) {
   }
   closedir(d);
   return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Safe saves.
+
+namespace {
+
+struct TSaveFile {
+  std::string Temp;    // host path of the temporary file
+  std::string Target;  // host path of the target
+};
+std::map<int, TSaveFile> gSaves;  // by handle
+
+// A fresh hidden name: the process, a serial number and the clock, mixed.
+std::string TempName() {
+  static std::uint64_t serial = 0;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::uint64_t z = (static_cast<std::uint64_t>(getpid()) << 40) ^ (++serial * 0x9E3779B97F4A7C15ull) ^
+                    static_cast<std::uint64_t>(ts.tv_nsec) ^ (static_cast<std::uint64_t>(ts.tv_sec) << 20);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  char buf[TempNameLen + 1];
+  std::snprintf(buf, sizeof buf, ".~$%016llx", static_cast<unsigned long long>(z));
+  return buf;
+}
+
+// Creates a new hidden file beside Host; its path in Temp. With Fd null the entry is made by
+// linking the existing file Host to the new name (an old file kept during a commit).
+int NewHidden(const std::string& host, std::string& Temp, int* Fd, mode_t Mode) {
+  const std::string dir = Parent(host);
+  const bool fresh = ScanFresh(host);
+  for (int tries = 0; tries < 100; ++tries) {
+    Temp = Join(dir, TempName());
+    int r;
+    if (Fd) {
+      r = open(Temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+      if (r >= 0) *Fd = r;
+    } else {
+      r = link(host.c_str(), Temp.c_str());
+    }
+    if (r >= 0) {
+      NoteHiddenChange(Temp, fresh);
+      return 0;
+    }
+    if (errno != EEXIST) return errno == ENOENT ? 3 : ErrCode(errno);
+  }
+  return 5;
+}
+
+void RemoveHidden(const std::string& Temp) {
+  const bool fresh = ScanFresh(Temp);
+  if (unlink(Temp.c_str()) == 0) NoteHiddenChange(Temp, fresh);
+}
+
+// Closes the temporary file of a save handle and forgets it; its entry stays.
+TSaveFile Release(int Handle) {
+  TSaveFile f;
+  auto it = gSaves.find(Handle);
+  if (it == gSaves.end()) return f;
+  f = it->second;
+  gSaves.erase(it);
+  if (int i = Slot(Handle); i >= 0) {
+    close(gFds[i]);
+    gFds[i] = -1;
+  }
+  return f;
+}
+
+}  // namespace
+
+bool IsSaveHandle(int Handle) { return gSaves.count(Handle) != 0; }
+
+int SaveBegin(const std::vector<std::string>& DosTargets, std::vector<int>& Handles) {
+  Handles.clear();
+  struct TCheck {
+    std::string Host, Folded;
+    bool Exists = false;
+    struct stat St {};
+  };
+  std::vector<TCheck> checks;
+  for (const std::string& t : DosTargets) {
+    if (!ValidDosName(LastComponent(t))) return 3;
+    TCheck c;
+    Lookup at;
+    if (int e = Resolve(t, c.Host, at)) return e;
+    struct stat st;
+    if (stat(c.Host.c_str(), &st) == 0) {
+      // What is in the target's place must be a file the save may replace.
+      if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return 5;
+      c.Exists = true;
+      c.St = st;
+    } else if (errno != ENOENT) {
+      return ErrCode(errno);
+    } else if (!IsDir(Parent(c.Host))) {
+      return 3;
+    }
+    c.Folded = FoldKey(Rtl::Utf8ToCp866(c.Host));
+    for (const TCheck& o : checks) {
+      const bool same = o.Folded == c.Folded || (o.Exists && c.Exists && o.St.st_dev == c.St.st_dev &&
+                                                 o.St.st_ino == c.St.st_ino);
+      if (same) return 5;  // two files of one save in one place
+    }
+    checks.push_back(std::move(c));
+  }
+  for (const TCheck& c : checks) {
+    std::string temp;
+    int fd = -1;
+    int e = NewHidden(c.Host, temp, &fd, 0666);
+    int h = -1;
+    if (e == 0) {
+      if (c.Exists) fchmod(fd, c.St.st_mode & 07777);  // the new file as private as the old one
+      h = NewHandle(fd);
+      if (h < 0) {
+        close(fd);
+        RemoveHidden(temp);
+        e = 4;
+      }
+    }
+    if (e != 0) {
+      SaveAbort(Handles);
+      Handles.clear();
+      return e;
+    }
+    gSaves[h] = {temp, c.Host};
+    Handles.push_back(h);
+  }
+  return 0;
+}
+
+void SaveAbort(const std::vector<int>& Handles) {
+  for (int h : Handles) {
+    TSaveFile f = Release(h);
+    if (!f.Temp.empty()) RemoveHidden(f.Temp);
+  }
+}
+
+int SaveCommit(const std::vector<int>& Handles) {
+  std::vector<TSaveFile> files;
+  int e = 0;
+  for (int h : Handles) {
+    auto it = gSaves.find(h);
+    if (it == gSaves.end()) {
+      e = 6;
+      continue;
+    }
+    int i = Slot(h);
+    if (i >= 0 && close(gFds[i]) != 0 && errno != EINTR && e == 0) e = ErrCode(errno);
+    if (i >= 0) gFds[i] = -1;
+    files.push_back(it->second);
+    gSaves.erase(it);
+  }
+  auto removeTemps = [&](std::size_t from) {
+    for (std::size_t k = from; k < files.size(); ++k) RemoveHidden(files[k].Temp);
+  };
+  if (e != 0) {
+    removeTemps(0);
+    return e;
+  }
+  // With several files each old one is kept (a second name of the same file) until all are in place.
+  std::vector<std::string> kept(files.size());
+  std::vector<bool> existed(files.size());
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    existed[k] = files.size() > 1 && Exists(files[k].Target);
+    if (files.size() > 1 && existed[k] && NewHidden(files[k].Target, kept[k], nullptr, 0) != 0) kept[k].clear();
+  }
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const bool fresh = ScanFresh(files[k].Target);
+    if (rename(files[k].Temp.c_str(), files[k].Target.c_str()) == 0) {
+      NoteChange(files[k].Target, fresh, true);
+      continue;
+    }
+    e = ErrCode(errno);
+    removeTemps(k);
+    for (std::size_t j = 0; j < k; ++j) {  // back to the old files
+      const bool f = ScanFresh(files[j].Target);
+      if (!kept[j].empty()) {
+        if (rename(kept[j].c_str(), files[j].Target.c_str()) == 0) kept[j].clear();
+        NoteHiddenChange(files[j].Target, f);
+      } else if (!existed[j] && unlink(files[j].Target.c_str()) == 0) {
+        NoteChange(files[j].Target, f, false);
+      }
+    }
+    break;
+  }
+  for (const std::string& k : kept)
+    if (!k.empty()) RemoveHidden(k);
+  return e;
 }
 
 bool DriveExists(char Letter) { return Letter == 'C' || Letter == 'c'; }

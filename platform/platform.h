@@ -114,13 +114,35 @@ int FileSeek(int Handle, std::uint32_t Pos);
 int FileTell(int Handle, std::uint32_t& Pos);
 int FileSize(int Handle, std::uint32_t& Size);
 int FileTruncate(int Handle);  // at the current position
-int FileClose(int Handle);
+int FileClose(int Handle);  // a handle of a save is closed by SaveCommit / SaveAbort only (6)
 int FileErase(std::string_view DosName);
 int FileRename(std::string_view OldDosName, std::string_view NewDosName);
 int DirMake(std::string_view DosName);
 int DirRemove(std::string_view DosName);
 int DirChange(std::string_view DosName);
 int DirCurrent(std::string& DosPath);  // "C:\A\B" (CP866)
+
+// Whether Name (one component, CP866) is a valid DOS 8.3 name: a base of 1..8 characters and an
+// optional extension of up to 3 after one dot; letters, digits, characters from 80h up and
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~. FileCreate and SaveBegin refuse any other name with code 3,
+// as DOS did (an empty base such as ".map" among them).
+bool ValidDosName(std::string_view Name);
+
+// Safe saves (the run-time layer's BeginSave / CommitSave build on these).
+// SaveBegin first checks every target: a valid 8.3 name in an existing folder; nothing in the
+// way that is not a writable regular file (a folder, a device, FIFO or socket, a read-only
+// file: 5); no two targets the same file (5). Then it creates one temporary file per target in
+// the target's folder, open for reading and writing. A temporary file is created exclusively
+// under a fresh name (no existing entry is ever opened, followed or replaced), takes the old
+// file's permissions, and is left out of every folder listing and name lookup. On failure
+// nothing of the save is left and Handles is empty.
+int SaveBegin(const std::vector<std::string>& DosTargets, std::vector<int>& Handles);
+// Puts the temporary files in their targets' places. One file takes one rename; for several,
+// each old file is kept under a hidden name until all are in place, so a rename that fails
+// gives the targets already replaced their old files back. The handles are closed either way;
+// on failure every temporary file is removed and nothing else is changed.
+int SaveCommit(const std::vector<int>& Handles);
+void SaveAbort(const std::vector<int>& Handles);  // closes and removes the temporary files
 
 struct DirEntry {
   std::string Name;     // CP866, as spelled on disk

@@ -28,6 +28,8 @@ Integer PeekIOResult() { return InOutRes; }
 
 void ResetFiles() { InOutRes = 0; }
 
+void SetIOResult(int Code) { SetRes(Code); }
+
 // ---------------------------------------------------------------------------------------------
 // Untyped and typed files.
 

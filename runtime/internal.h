@@ -3,5 +3,6 @@
 
 namespace Rtl {
 void ResetFiles();     // the I/O result
+void SetIOResult(int Code);  // the code the next IOResult returns
 void ResetSearches();  // open directory searches and DosError
 }  // namespace Rtl

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -301,6 +302,50 @@ void Rename(File& F, std::string_view NewDosName);
 // One-record helpers of typed files: Read(F, B) / Write(F, B) of a file of Byte or Char.
 void ReadByte(File& F, Byte& B);
 void WriteByte(File& F, Byte B);
+
+// ---------------------------------------------------------------------------------------------
+// Safe saves: the one way every writer stores a file (textures, pictures, screenshots, maps,
+// records, player files). The files of one save (a map's four, a record's four) are written as
+// new files and put in their targets' places together, only when all are complete:
+//
+//   Rtl::TSafeSave S;
+//   if (!Rtl::BeginSave(S, {MapName, ModelsName})) return false;   // IOResult tells why
+//   Rtl::SaveWrite(S, 0, Data, Size);          // or BlockWrite / Seek / BlockRead on S.F[0]
+//   return Rtl::CommitSave(S);
+//
+// BeginSave checks every target before anything is created: a valid 8.3 name in an existing
+// folder (3 otherwise); nothing in the target's place but a writable file (a folder, device,
+// FIFO, socket or read-only file: 5); no two targets the same file (5). It then gives S.F[k],
+// a new empty file for target k, open for reading and writing with record size 1 (set RecSize
+// for records): write, append (Seek to FileSize), read back, truncate as with any open file.
+// The new files are hidden from directory search and the dialogs until the commit; they are
+// created exclusively, so no existing entry (a link placed there, a user's file) is ever
+// opened, followed or destroyed. Do not Close, Reset, Rewrite, Erase or Rename S.F[k]: the save
+// owns them (a Close is refused with 6).
+// CommitSave puts every file in its target's place; false when a SaveWrite failed or the host
+// refused, and then every target keeps its old file (or stays absent). AbortSave, or a TSafeSave
+// that goes out of scope uncommitted, removes the new files. A failed save removes only what
+// it created.
+constexpr int MaxSaveFiles = 8;
+
+struct TSafeSave {
+  int Count = 0;                   // files of the open save, 0 when none is open
+  File F[MaxSaveFiles];            // F[k]: the new content of target k
+  Boolean Failed = false;          // a SaveWrite came short: the commit will refuse
+  int Handles[MaxSaveFiles] = {};  // the save's own copy of the handles
+  TSafeSave() = default;
+  TSafeSave(const TSafeSave&) = delete;
+  TSafeSave& operator=(const TSafeSave&) = delete;
+  ~TSafeSave();
+};
+
+Boolean BeginSave(TSafeSave& S, const std::string_view* DosTargets, int Count);
+Boolean BeginSave(TSafeSave& S, std::initializer_list<std::string_view> DosTargets);
+// Count bytes (any number) to the end of S.F[K]'s written part at its position; false, and the
+// save marked failed, on a write error or a full disk.
+Boolean SaveWrite(TSafeSave& S, int K, const void* Buf, std::uint32_t Count);
+Boolean CommitSave(TSafeSave& S);
+void AbortSave(TSafeSave& S);
 
 // Text files, read line by line (help texts).
 struct TextFile {

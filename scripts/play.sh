@@ -7,11 +7,4 @@ scripts/deps.sh play
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j"$(nproc)"
 cd build/release/game
-for prog in vorkat zemlor tamblo kestrov; do
-  if [ -x "./$prog" ]; then
-    [ "$prog" != vorkat ] && echo "The game is not built yet; starting $prog instead."
-    exec "./$prog" "$@"
-  fi
-done
-echo "No program is built yet."
-exit 1
+exec ./vorkat "$@"

@@ -185,46 +185,6 @@ static void PutTextures(std::vector<Byte>& Out) {
   }
 }
 
-// A temporary name in the same folder as Name.
-static std::string TempName(const std::string& Name) {
-  std::string t = Name;
-  if (t.size() < 255) {
-    t += '$';
-  } else {
-    t.back() = t.back() == '$' ? '~' : '$';
-  }
-  return t;
-}
-
-static Boolean WriteWhole(const std::string& Name, const std::vector<Byte>& Data) {
-  Rtl::IOResult();
-  Rtl::File Out;
-  Rtl::Assign(Out, Name);
-  Rtl::Rewrite(Out, 1);
-  if (Rtl::IOResult() != 0) return false;
-  Rtl::BlockWrite(Out, Data.data(), static_cast<Word>(Data.size()));
-  Boolean ok = Rtl::IOResult() == 0;
-  Rtl::Close(Out);
-  ok = Rtl::IOResult() == 0 && ok;
-  return ok;
-}
-
-static void EraseQuietly(const std::string& Name) {
-  Rtl::File E;
-  Rtl::Assign(E, Name);
-  Rtl::Erase(E);
-  Rtl::IOResult();
-}
-
-// Puts the complete file Temp in the place of Target (the rename replaces it in one step).
-static Boolean ReplaceFile(const std::string& Temp, const std::string& Target) {
-  Rtl::IOResult();
-  Rtl::File T;
-  Rtl::Assign(T, Temp);
-  Rtl::Rename(T, Target);
-  return Rtl::IOResult() == 0;
-}
-
 Boolean SaveMap(Rtl::String& FileName) {
   if (Map.IsRec && !AskDropRecords()) return false;
   TMap& D = *Map.DataL;
@@ -244,22 +204,14 @@ Boolean SaveMap(Rtl::String& FileName) {
   PutObjects(data[2]);
   PutTextures(data[3]);
 
-  // Every file is written whole under a temporary name first; the old files are replaced only
-  // when all four are complete, so a failed save leaves the stored map as it was.
-  std::string temps[4];
-  for (int k = 0; k < 4; ++k) {
-    temps[k] = TempName(names[k]);
-    if (!WriteWhole(temps[k], data[k])) {
-      for (int j = 0; j <= k; ++j) EraseQuietly(temps[j]);
-      return false;
-    }
-  }
-  for (int k = 0; k < 4; ++k) {
-    if (!ReplaceFile(temps[k], names[k])) {
-      for (int j = k; j < 4; ++j) EraseQuietly(temps[j]);
-      return false;
-    }
-  }
+  // The four files are checked, written whole as new files and put in place together, so a
+  // failed save leaves the stored map as it was.
+  const std::string_view targets[4] = {names[0], names[1], names[2], names[3]};
+  Rtl::TSafeSave S;
+  if (!Rtl::BeginSave(S, targets, 4)) return false;
+  for (int k = 0; k < 4; ++k)
+    if (!Rtl::SaveWrite(S, k, data[k].data(), static_cast<std::uint32_t>(data[k].size()))) return false;
+  if (!Rtl::CommitSave(S)) return false;
   Map.IsRec = false;
   return true;
 }

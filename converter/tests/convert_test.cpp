@@ -1,5 +1,7 @@
 // The converter end to end: run in a folder with a mix of entries, compare the console lines
 // as a set and the texture files byte for byte.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -14,9 +16,10 @@ using namespace pictest;
 class Convert : public PicTest {
  protected:
   // Runs kestrov in the test folder: its exit code and its console lines.
-  int Run(std::set<std::string>& Lines, std::vector<std::string>* Order = nullptr) {
+  // Before: shell words put in front of the program (limits, a time-out).
+  int Run(std::set<std::string>& Lines, std::vector<std::string>* Order = nullptr, const std::string& Before = "") {
     WriteFile(Dir.parent_path() / (Dir.filename().string() + ".scr"), Bytes{'#', '\n'});
-    const std::string Cmd = "cd '" + Dir.string() + "' && '" VORKAT_GAME_DIR "/kestrov' --headless '" +
+    const std::string Cmd = "cd '" + Dir.string() + "' && " + Before + "'" VORKAT_GAME_DIR "/kestrov' --headless '" +
                             Dir.string() + ".scr' > '" + Dir.string() + ".out'";
     const int Status = std::system(Cmd.c_str());
     std::istringstream In(std::string(reinterpret_cast<const char*>(ReadFile(Dir.string() + ".out").data()),
@@ -121,18 +124,72 @@ TEST_F(Convert, AFolderWithoutPicturesGivesNoOutput) {
 }
 
 // A texture file that cannot be written completely leaves nothing behind: the line ends in
-// "-w" and an older texture of that name is kept. /dev/full stands for a full disk.
+// "-w" and an older texture of that name is kept. The host's file size limit stands for a full
+// disk (the shell's ulimit, with the signal it sends ignored so that the write just fails).
 TEST_F(Convert, AFullDiskLeavesNoDamagedTexture) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const Bytes G = Bmp(16, 16);
+  const Bytes G = Bmp(64, 64), H = Bmp(4, 4);  // 5174 and 1094 bytes
   WriteFile(Dir / "G.BMP", G);
   WriteFile(Dir / "G.txr", Bytes{1, 2, 3});
-  // The temporary file is where the writes go; a link to /dev/full makes every write fail.
-  fs::create_symlink("/dev/full", Dir / "G.$$$");
+  WriteFile(Dir / "H.BMP", H);  // small enough to be written
   std::set<std::string> Lines;
-  EXPECT_EQ(Run(Lines), 0);
-  EXPECT_EQ(Lines, (std::set<std::string>{"G.BMP-w"}));
+  EXPECT_EQ(Run(Lines, nullptr, "trap '' XFSZ; ulimit -f 3; "), 0);
+  EXPECT_EQ(Lines, (std::set<std::string>{"G.BMP-w", "H.BMP+"}));
   EXPECT_EQ(ReadFile(Dir / "G.txr"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadFile(Dir / "H.txr"), AsTexture(H));
+  std::set<std::string> Names;
+  for (const auto& En : fs::directory_iterator(Dir)) Names.insert(En.path().filename().string());
+  EXPECT_EQ(Names, (std::set<std::string>{"G.BMP", "G.txr", "H.BMP", "H.txr"})) << "no temporary file left";
+}
+
+// Entries that are no usable picture file are refused without hanging or writing: a FIFO and a
+// device named like pictures, a picture over 4 GiB whose size field wraps round, an RLE8
+// picture; a link placed at a name a save might once have used is never written through.
+TEST_F(Convert, FilesThatAreNotPicturesAreRefused) {
+  const Bytes A = Bmp(4, 4);
+  ASSERT_EQ(mkfifo((Dir / "FIFO.BMP").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", Dir / "ZERO.BMP");
+  {
+    // 4 GiB and 1334 bytes, sparse: the size field says 1334.
+    Bytes B = Bmp(16, 16);
+    WriteFile(Dir / "HUGE.BMP", B);
+    fs::resize_file(Dir / "HUGE.BMP", (std::uintmax_t(1) << 32) + B.size());
+  }
+  {
+    TBmp R;
+    R.X = R.Y = 4;
+    R.Rows = PicTest::Rows(4, 4, [](int x, int r) { return x + r; });
+    Bytes B = R.Make();
+    B[30] = 1;  // BI_RLE8
+    WriteFile(Dir / "RLE.BMP", B);
+  }
+  WriteFile(Dir / "A.BMP", A);
+  const fs::path Outside = Dir.parent_path() / (Dir.filename().string() + ".outside");
+  WriteFile(Outside, Bytes{9, 9});
+  fs::create_symlink(Outside, Dir / "A.$$$");
+  std::set<std::string> Lines;
+  EXPECT_EQ(Run(Lines, nullptr, "timeout 20 "), 0);
+  EXPECT_EQ(Lines, (std::set<std::string>{"FIFO.BMP-p", "ZERO.BMP-p", "HUGE.BMP-p", "RLE.BMP-p", "A.BMP+"}));
+  EXPECT_EQ(ReadFile(Outside), (Bytes{9, 9}));
+  fs::remove(Outside);
+  for (const char* T : {"FIFO.txr", "ZERO.txr", "HUGE.txr", "RLE.txr"}) EXPECT_FALSE(fs::exists(Dir / T)) << T;
+  EXPECT_EQ(ReadFile(Dir / "A.txr"), AsTexture(A));
+}
+
+// Two pictures whose names differ only in case make one texture name: the first one converted
+// keeps it, the second gets "-w". An older texture of that name is still overwritten.
+TEST_F(Convert, CaseDuplicatesInOneRun) {
+  const Bytes Upper = Bmp(4, 4), Lower = Bmp(8, 8);
+  WriteFile(Dir / "X.BMP", Upper);
+  WriteFile(Dir / "x.bmp", Lower);
+  WriteFile(Dir / "x.txr", Bytes(50, 1));
+  std::vector<std::string> Order;
+  std::set<std::string> Lines;
+  EXPECT_EQ(Run(Lines, &Order), 0);
+  ASSERT_EQ(Order.size(), 2u);
+  EXPECT_EQ(Order[0], "X.BMP+") << "the search reports names in byte order";
+  EXPECT_EQ(Order[1], "x.bmp-w");
+  EXPECT_EQ(ReadFile(Dir / "x.txr"), AsTexture(Upper)) << "the old texture is replaced by the first";
+  EXPECT_FALSE(fs::exists(Dir / "X.txr"));
 }
 
 }  // namespace

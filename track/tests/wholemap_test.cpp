@@ -1,5 +1,9 @@
 // Whole maps: OpenMap, SaveMap, EqualMap and NewMap on the four files.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -387,29 +391,33 @@ TEST_F(WholeMap, CompanionNamesOnDiskAreMatchedInAnyCase) {
 
 TEST_F(WholeMap, NameWithoutADotAndPathWithLeadingDots) {
   RichMap();
-  // Without a dot the companions are the plain names in the current folder.
+  // The companions' names are cut at the first dot of the whole name: here the one of "..",
+  // which gives ".D3D" and the like, names without a base that DOS refused. The save fails
+  // with nothing written, rather than hiding the track's companions from every list.
   std::filesystem::path here = std::filesystem::current_path();
   std::string up = "..\\" + here.filename().string() + "\\" + Dir + "\\lead.rc";
   Rtl::String name(up);
-  ASSERT_TRUE(Models::SaveMap(name));
-  for (const char* c : {".D3D", ".RCM", ".RCT"}) {
-    EXPECT_TRUE(std::filesystem::exists(here / c)) << c;
-    EXPECT_FALSE(std::filesystem::exists(HostIn(std::string("lead") + c))) << c;
-  }
-  EXPECT_TRUE(std::filesystem::exists(HostIn("lead.rc")));
-  TestMaps::Begin();
-  ASSERT_TRUE(Models::OpenMap(name));
-  EXPECT_EQ(Map.DataM->Count, 2);
-  EXPECT_TRUE(Models::EqualMap(name));
-  for (const char* c : {".D3D", ".RCM", ".RCT"}) std::filesystem::remove(here / c);
+  EXPECT_FALSE(Models::SaveMap(name));
+  for (const char* c : {".D3D", ".RCM", ".RCT"}) EXPECT_FALSE(std::filesystem::exists(here / c)) << c;
+  EXPECT_FALSE(std::filesystem::exists(HostIn("lead.rc")));
 
-  RichMap();
   Rtl::String plain = Name("nodot");
   ASSERT_TRUE(Models::SaveMap(plain));
   // The cut falls at the first dot, none here: "D3D", "RCM", "RCT" in the current folder.
   for (const char* c : {"D3D", "RCM", "RCT"}) {
     EXPECT_TRUE(std::filesystem::exists(here / c)) << c;
     std::filesystem::remove(here / c);
+  }
+}
+
+// A map named like one of its companions would make two of the four files one: refused before
+// anything is written, in any case of the letters.
+TEST_F(WholeMap, MapNamedLikeACompanionIsRefused) {
+  RichMap();
+  for (const char* n : {"x.rct", "x.D3D", "x.Rcm"}) {
+    Rtl::String name = Name(n);
+    EXPECT_FALSE(Models::SaveMap(name)) << n;
+    EXPECT_TRUE(std::filesystem::is_empty(Dir)) << n;
   }
 }
 
@@ -464,14 +472,64 @@ TEST_F(WholeMap, FailedSaveLeavesTheOldFilesIntact) {
     return n;
   };
 
-  // The textures' file cannot be created: a folder stands where it would be written.
-  std::filesystem::create_directory(HostIn("safe.RCT$"));
+  // Whatever stands in one of the four places that a save may not replace makes the save fail
+  // before anything is written: the old files stay as they were, read-only ones read-only, and
+  // no temporary file is left.
+  struct Case {
+    const char* What;
+    std::function<void()> Make, Undo;
+  };
+  const auto readOnly = [](const char* f) {
+    std::filesystem::permissions(HostIn(f), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  };
+  const auto writable = [](const char* f) {
+    std::filesystem::permissions(HostIn(f), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  };
+  const Case cases[] = {
+      {"a folder at the textures' name",
+       [] { std::filesystem::remove(HostIn("safe.RCT")); std::filesystem::create_directory(HostIn("safe.RCT")); },
+       [&] { std::filesystem::remove(HostIn("safe.RCT")); TestMaps::WriteFile(In("safe.RCT"), before[3]); }},
+      {"a read-only map file", [&] { readOnly("safe.rc"); }, [&] { writable("safe.rc"); }},
+      {"a read-only models' file", [&] { readOnly("safe.D3D"); }, [&] { writable("safe.D3D"); }},
+      {"a FIFO at the objects' name",
+       [] { std::filesystem::remove(HostIn("safe.RCM")); mkfifo(HostIn("safe.RCM").c_str(), 0644); },
+       [&] { std::filesystem::remove(HostIn("safe.RCM")); TestMaps::WriteFile(In("safe.RCM"), before[2]); }},
+  };
   TestMaps::Flat(1, 2, 3, 4);
   Map.He = 33;
-  EXPECT_FALSE(Models::SaveMap(name));
-  EXPECT_EQ(FourFiles("safe"), before);
-  EXPECT_EQ(countEntries(), 5);  // no temporary file left behind
-  std::filesystem::remove(HostIn("safe.RCT$"));
+  for (const Case& c : cases) {
+    c.Make();
+    const auto kept = [] {
+      std::vector<std::pair<std::string, std::filesystem::perms>> v;
+      for (const auto& e : std::filesystem::directory_iterator(Dir))
+        v.emplace_back(e.path().filename().string(), std::filesystem::symlink_status(e).permissions());
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    const auto entries = kept();
+    EXPECT_FALSE(Models::SaveMap(name)) << c.What;
+    EXPECT_EQ(kept(), entries) << c.What << ": nothing created, nothing changed";
+    c.Undo();
+    EXPECT_EQ(FourFiles("safe"), before) << c.What;
+  }
+  EXPECT_EQ(countEntries(), 4);
+
+  // A write that fails part way (the host's file size limit stands for a full disk).
+  {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 40;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = Models::SaveMap(name);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FourFiles("safe"), before);
+    EXPECT_EQ(countEntries(), 4);
+  }
+
   EXPECT_TRUE(Models::SaveMap(name));
   EXPECT_NE(FourFiles("safe"), before);
   EXPECT_TRUE(Models::EqualMap(name));

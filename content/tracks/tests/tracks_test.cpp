@@ -73,7 +73,7 @@ TEST_P(DefaultTracks, LoadsAndSavesToTheSameFiles) {
   }
   // Freshly built (and put in the saved order), it is the same map as the stored one.
   Tracks::Build(GetParam());
-  Rtl::String Fresh = Dos(Dir / ("fresh" + Name()));
+  Rtl::String Fresh = Dos(Dir / "fresh.rc");  // a DOS name: 8.3
   ASSERT_TRUE(Models::SaveMap(Fresh));
   EXPECT_TRUE(Models::EqualMap(Here)) << "the build folder's track is not what the generator makes";
 }
