@@ -314,11 +314,14 @@ void RaceStep(Integer i) {
   if (Bus.Speed > 0.1 || Bus.Speed < -0.1) CountStatistics();
 }
 
-void SimulateFrame() {
-  using namespace BusObj;
+void PollFrame() {
   if (HumanControl) TaktsPerFrame = 1;
   GetInputState();
   if (IsArrowControl) ArrowsToMouse(KeptX, KeptY);
+}
+
+void StepFrame() {
+  using namespace BusObj;
   if (StartCountdown == 1) CountGame();
   if (StartCountdown > 0) {
     Com.Acc_ = 479;
@@ -333,6 +336,11 @@ void SimulateFrame() {
       RaceStep(i);
     }
   }
+}
+
+void SimulateFrame() {
+  PollFrame();
+  StepFrame();
 }
 
 void ShowRaceFrame() {
@@ -566,7 +574,7 @@ void RaceSetUp() {
   ViewSide = 0;
   Pictures::SetPalette8x8x4();
   Pictures::SetAllPalette();
-  // LoadMapTxrs
+  Models::LoadMapTxrs();
   SetupRacePalette();
   T = Platform::Ticks();
   Crash(Bus.X, Bus.Y, Bus.Angle);
@@ -579,7 +587,7 @@ void RaceTearDown() {
     for (int i = 0; i < 3; ++i) D.R[i] = SavedR[i], D.G[i] = SavedG[i], D.B[i] = SavedB[i];
   // The exit dialog may have closed the frame buffer already.
   if (ColGraph::Buffer != nullptr) {
-    // ClearMapTxrs
+    Models::ClearMapTxrs();
     ColGraph::CloseGraph();
     VGAGraph::InitGraph(18);
   }

@@ -432,6 +432,8 @@ void DrawFrame() {
     DrawSnow();
   else if (BusObj::Weather == BusObj::wRain)
     DrawRain();
+  BusObj::ShowDevice(BusObj::Tahometr);
+  BusObj::ShowDevice(BusObj::Spidometr);
   if (IsRule) DrawCockpit(100, 155);
   if (IsTime >= 1) DrawClock();
 }

@@ -55,6 +55,12 @@ class ViewTest : public testing::Test {
     fs::remove_all(Dir);
   }
 
+  // A new empty map, the race before it torn down.
+  void Fresh() {
+    if (ColGraph::Buffer != nullptr) Vorkat::RaceTearDown();
+    TestMaps::Begin();
+  }
+
   // The options of a frame at a pose: no instruments, wheel or clock unless asked.
   static RaceView::TOptions At(double X, double Y, double Angle) {
     RaceView::TOptions O;
