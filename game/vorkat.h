@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -155,6 +156,13 @@ extern const Rtl::String15 HiddenBusName;  // "Гудилка": the hidden bus
 
 // Counter + 1, staying at the 64-bit limit (by value: the counters sit in a packed record).
 Rtl::Comp Inc(Rtl::Comp C);
+// Element K of a counter array of the packed record, read through its bytes (it is not aligned,
+// so neither the array nor an element may be bound to a reference): CompAt(&I.WasU, K).
+inline Rtl::Comp CompAt(const void* A, int K) {
+  Rtl::Comp c;
+  std::memcpy(&c, static_cast<const Rtl::Byte*>(A) + 8 * K, sizeof c);
+  return c;
+}
 // "players\player" + Letters + ".plr".
 Rtl::String PlayerFileName(std::string_view Letters);
 // The two letters kept in a names-list item (positions 17 and 18).
