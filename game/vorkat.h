@@ -79,11 +79,13 @@ void WriteLong(Longint L);
 Boolean ReadRecord();
 // Gamer as a header at the current position of F (weather of the run, seed of the driven Bus).
 void WriteRecord();
+void WriteRecordTo(Rtl::File& To);  // the same at the current position of another open file
 // Offset of the commands in a record whose header is in Racer and whose track is the loaded map
 // (4 more when the last header read began one command late).
 Longint RecSeek();
-// Appends every byte of the file Name to the open file To; nothing when Name cannot be opened.
-void CopyFrom(Rtl::File& To, const Rtl::String& Name);
+// Appends every byte of the file Name to the open file To; false when Name cannot be read or
+// a write fails (To then holds what was written before).
+Boolean CopyFrom(Rtl::File& To, const Rtl::String& Name);
 // The loaded track, the header of Gamer and the commands of "tmp.rec" as the record FileName
 // with its three companions. On failure the message is shown, nothing is left behind and the
 // previous record of that name stays as it was.
