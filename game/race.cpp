@@ -457,6 +457,18 @@ Boolean RaceFrame() {
   return HumanControl || Gamer->Takts < Racer->Takts;
 }
 
+TEnding Ending(Boolean Driven, Boolean Won_, Boolean Exit, Boolean SameMap, Boolean CouldWrite, Boolean CanWrite_,
+               Longint Takts) {
+  if (!Driven) return Exit ? enNothing : enReplayEnd;
+  if (!Won_) return enNothing;
+  if (!SameMap) return enMapChanged;
+  if (Takts < 262144 && CanWrite_) return enSave;
+  if (Takts >= 262144 && CanWrite_) return enTooLong;
+  // The last commands did not reach "tmp.rec": the run cannot be saved, and the driver is told.
+  if (CouldWrite && Takts < 262144) return enCannotSave;
+  return enResultOnly;
+}
+
 void RaceEnd() {
   using namespace BusObj;
   GrabMouse(false);
@@ -465,31 +477,31 @@ void RaceEnd() {
   SetMenuScreen();
   Rtl::NoSound();
   MouseToMenu();
-  const Rtl::String Four = Rtl::CP("Ваш результат невозможно записать: вы слишком долго ехали (максимум 4 часа)!");
+  const Boolean Could = CanWrite;
   if (HumanControl) {
-    const Boolean Could = CanWrite;
     BufClose(GamerBuf);
-    if (Won) {
-      Inc(InfoAboutMe.Fin);
-      if (Models::EqualMap(FileName)) {
-        Answer(ResultText(*Gamer), qOK, 300);
-        VGAGraph::ClearBuffer();
-        if (Gamer->Takts < 262144 && CanWrite) {
-          Inc(InfoAboutMe.Success);
-          SaveRecordDialog();
-          SaveDialogRan = true;
-        } else if (Gamer->Takts >= 262144 && CanWrite) {
-          Answer(Four, qOK, 300);
-        } else if (Could && Gamer->Takts < 262144) {
-          // The last commands did not reach "tmp.rec": the run cannot be saved.
-          Answer(Rtl::String(Rtl::CP("Не удаётся сохранить запись!")), qOK, 300);
-        }
-      } else {
-        Answer(Rtl::String(Rtl::CP("Вы изменили карту!!!")), qOK, 300);
-      }
-    }
-  } else if (!ExitChosen) {
-    Answer(Rtl::String(Rtl::CP("Просмотр закончен")), qOK, 300);
+    if (Won) Inc(InfoAboutMe.Fin);
+  }
+  const Boolean Same = HumanControl && Won && Models::EqualMap(FileName);
+  const TEnding E = Ending(HumanControl, Won, ExitChosen, Same, Could, CanWrite, Gamer->Takts);
+  if (E == enSave || E == enTooLong || E == enCannotSave || E == enResultOnly) {
+    Answer(ResultText(*Gamer), qOK, 300);
+    VGAGraph::ClearBuffer();
+  }
+  switch (E) {
+    case enSave:
+      Inc(InfoAboutMe.Success);
+      SaveRecordDialog();
+      SaveDialogRan = true;
+      break;
+    case enTooLong:
+      Answer(Rtl::String(Rtl::CP("Ваш результат невозможно записать: вы слишком долго ехали (максимум 4 часа)!")), qOK,
+             300);
+      break;
+    case enCannotSave: Answer(Rtl::String(Rtl::CP("Не удаётся сохранить запись!")), qOK, 300); break;
+    case enMapChanged: Answer(Rtl::String(Rtl::CP("Вы изменили карту!!!")), qOK, 300); break;
+    case enReplayEnd: Answer(Rtl::String(Rtl::CP("Просмотр закончен")), qOK, 300); break;
+    default: break;
   }
   Rtl::File F;
   Rtl::Assign(F, "tmp.rec");

@@ -297,6 +297,12 @@ void ShowRaceFrame();
 void CountRun();
 void FrameKeys();
 Boolean RaceFrame();
+// What the end of a race shows: nothing; the result and then the save dialog, the 4-hour text or
+// "Не удаётся сохранить запись!" (a final write failed), or the result alone (the run could not be
+// saved anyway); "Вы изменили карту!!!"; "Просмотр закончен".
+enum TEnding : Byte { enNothing, enSave, enTooLong, enCannotSave, enResultOnly, enMapChanged, enReplayEnd };
+TEnding Ending(Boolean Driven, Boolean Won, Boolean Exit, Boolean SameMap, Boolean CouldWrite, Boolean CanWrite,
+               Longint Takts);
 void RaceEnd();
 void Race();
 
