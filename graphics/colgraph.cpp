@@ -278,8 +278,9 @@ void Ellipse(Integer X, Integer Y, Integer Rx, Integer Ry, Byte Color) {
 }
 
 void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byte Color) {
-  const double s1 = 5 * std::sin(A1), c1 = 6 * std::cos(A1);
-  const double s2 = 5 * std::sin(A2), c2 = 6 * std::cos(A2);
+  // The run time's own sine and cosine: the same pixels on every machine.
+  const double s1 = 5 * Rtl::Sin(A1), c1 = 6 * Rtl::Cos(A1);
+  const double s2 = 5 * Rtl::Sin(A2), c2 = 6 * Rtl::Cos(A2);
   const double H = 1.2 * R2;
   auto q = [](double a, double b) -> double {
     if (std::fabs(b) > 0.001) return a / b;
@@ -382,7 +383,7 @@ void OutNumberXY(Integer X, Integer Y, Longint N, Byte Width, Byte Color) {
   DigitsLeftwards(X + 4L * (L - 1), Y, N, L, Color);
 }
 
-void ScreenToBMP256(TText FileName) {
+bool ScreenToBMP256(TText FileName) {
   Byte pal[1024] = {};
   for (int c = 0; c < 256; ++c) {
     pal[4 * c] = GfxCommon::To8Bit(Palette[c].B);
@@ -394,7 +395,7 @@ void ScreenToBMP256(TText FileName) {
     const Integer sy = static_cast<Integer>(Rtl::Round(r * 199.0 / 239.0));
     for (int x = 0; x < 320; ++x) rows[(239 - r) * 320 + x] = GetPixel(static_cast<Integer>(x), sy);
   }
-  GfxCommon::WriteBmp8(FileName.V, 320, 240, pal, rows);
+  return GfxCommon::WriteBmp8(FileName.V, 320, 240, pal, rows);
 }
 
 }  // namespace ColGraph
