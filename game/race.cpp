@@ -399,7 +399,7 @@ Boolean Pause() {
 
 void Exit() {
   ExitChosen = AskExit();
-  if (ExitChosen && Bus.Speed != 0) Inc(InfoAboutMe.Crashes);
+  if (ExitChosen && Bus.Speed != 0) InfoAboutMe.Crashes = Inc(InfoAboutMe.Crashes);
   MouseToWheel(static_cast<Integer>(BusObj::Com.Rt_), static_cast<Integer>(BusObj::Com.Acc_));
   if (!ExitChosen) GrabMouse(true);
 }
@@ -480,7 +480,7 @@ void RaceEnd() {
   const Boolean Could = CanWrite;
   if (HumanControl) {
     BufClose(GamerBuf);
-    if (Won) Inc(InfoAboutMe.Fin);
+    if (Won) InfoAboutMe.Fin = Inc(InfoAboutMe.Fin);
   }
   const Boolean Same = HumanControl && Won && Models::EqualMap(FileName);
   const TEnding E = Ending(HumanControl, Won, ExitChosen, Same, Could, CanWrite, Gamer->Takts);
@@ -490,7 +490,7 @@ void RaceEnd() {
   }
   switch (E) {
     case enSave:
-      Inc(InfoAboutMe.Success);
+      InfoAboutMe.Success = Inc(InfoAboutMe.Success);
       SaveRecordDialog();
       SaveDialogRan = true;
       break;
