@@ -80,13 +80,11 @@ TEST_F(SampleRecords, CarryTheirTrackAndReplayToTheFinishOnBoth) {
     Rtl::Longint At = 0;
     ASSERT_TRUE(Vorkat::ReadRecordFile(R, At));
     EXPECT_EQ(Vorkat::Racer->Name, Rtl::CP("Автопилот"));
-    // The header is packed: its fields are compared as copies.
-    const Vorkat::TRecord H = *Vorkat::Racer;
-    EXPECT_EQ(Rtl::Byte{H.Bus}, P.Bus);
-    EXPECT_EQ(BusObj::TWeather{H.Wth}, P.Weather);
-    EXPECT_EQ(Rtl::Longint{H.StartRan}, P.Seed);
-    EXPECT_GT(Rtl::Longint{H.Takts}, 500);
-    EXPECT_GT(double{H.Dist}, 200);
+    EXPECT_EQ(Vorkat::Racer->Bus, P.Bus);
+    EXPECT_EQ(Vorkat::Racer->Wth, P.Weather);
+    EXPECT_EQ(+Vorkat::Racer->StartRan, P.Seed);
+    EXPECT_GT(+Vorkat::Racer->Takts, 500);
+    EXPECT_GT(+Vorkat::Racer->Dist, 200);
     // To the finish on its own copy and on the track.
     std::uint64_t Own = 0, OnTrack = 0;
     EXPECT_TRUE(Samples::Replays(Rec, "", &Own));
