@@ -32,6 +32,7 @@ Integer ResultTimer = -1;
 Boolean ExitChosen = false;
 Boolean Won = false;
 Boolean SaveDialogRan = false;
+Boolean Leaving = false;
 Integer KeptX = 1200, KeptY = 479;
 
 namespace {
@@ -235,6 +236,12 @@ Boolean AskExit() {
       Speed.Selected = true;
       ShowTrackBar(Speed, true);
     }
+    // A close while the dialog is open leaves the race and the program at once.
+    if (CloseWanted) {
+      Leaving = true;
+      Result = true;
+      break;
+    }
     if (ClickButton(Leave)) {
       Result = true;
       break;
@@ -387,7 +394,9 @@ Boolean Pause() {
     Platform::WaitTickChange(Platform::Ticks());
     GetInputState();
     if (Key == ' ') break;
-    if (Key == kEsc) {
+    // Closing the window opens the exit dialog, as ESC does.
+    if (Key == kEsc || CloseWanted) {
+      CloseWanted = false;
       Esc = true;
       break;
     }
@@ -408,7 +417,10 @@ void Exit() {
 
 void FrameKeys() {
   using namespace BusObj;
-  switch (RaceKey(Key, ScanKey)) {
+  // Closing the window opens the exit dialog, as ESC does.
+  const TRaceKey K = CloseWanted ? rkExit : RaceKey(Key, ScanKey);
+  CloseWanted = false;
+  switch (K) {
     case rkPause:
       if (Pause()) Exit();
       break;

@@ -277,6 +277,9 @@ extern Integer ResultTimer;     // frames left of "Ваш результат н�
 extern Boolean ExitChosen;      // the exit dialog answered "Выйти"
 extern Boolean Won;             // Win after the last frame
 extern Boolean SaveDialogRan;   // the last race offered its run for saving
+// The program leaves once the current race or dialog has ended: the window was closed a second
+// time while a question was open, or "Да" answered the question a close asked.
+extern Boolean Leaving;
 extern Integer KeptX, KeptY;    // the virtual mouse of keyboard driving
 
 // The menu screen after a race or a dialog: cleared, the menu palette, the map's three colours.

@@ -21,15 +21,20 @@ std::string Autopilot(const Scratch& In, std::int32_t Seed) {
   return std::string(b.begin(), b.end());
 }
 
-TEST(DrivenRace, FinishesSavesTheAutopilotsRecordAndCountsThePlayer) {
-  Scratch S("driven"), Expect("driven-autopilot");
+// The menu's choices and the autopilot's run to the finish; the record it stored lies in Expect.
+std::string ToTheFinish(const Scratch& Expect) {
   const std::string Menu = "wait 2\n" + ClickRow(TrainingRow) + Key("Alt+Q");
   // The race starts in the menu pass that sees the start button released: after the menu's first
   // pass, the waits above and the tick of the press.
   const std::int32_t Seed = SeedAfter(1 + 2 + 2 + 2 + 2 + 1);
   const std::string Drive = Autopilot(Expect, Seed);
-  ASSERT_FALSE(Drive.empty());
-  const std::string Script = Menu + ClickStart + Drive +
+  EXPECT_FALSE(Drive.empty());
+  return Menu + ClickStart + Drive;
+}
+
+TEST(DrivenRace, FinishesSavesTheAutopilotsRecordAndCountsThePlayer) {
+  Scratch S("driven"), Expect("driven-autopilot");
+  const std::string Script = ToTheFinish(Expect) +
                              "wait 3\nshot result.bmp\nkey Enter\nwait 3\nshot save.bmp\nkey Enter\nwait 3\n"
                              "shot menu.bmp\nkey Esc\nwait 2\nkey Enter\nwait 2\n";
   ASSERT_EQ(S.Run(Script), 0) << S.Err;
@@ -58,6 +63,33 @@ TEST(DrivenRace, FinishesSavesTheAutopilotsRecordAndCountsThePlayer) {
   EXPECT_EQ(Comp(48), 1) << "Fin";
   EXPECT_EQ(Comp(64), 1) << "Success";
   EXPECT_GT(Comp(32), 500) << "Takts";
+}
+
+// Closing the window after a finish: the result box ends, the save dialog asks before it drops
+// the run. "Нет" keeps the dialog and the run is saved; "Да" (or a second close) leaves the
+// program without a record.
+TEST(DrivenRace, ClosingAfterTheFinishAsksBeforeTheRunIsDropped) {
+  struct Case {
+    const char* What;
+    std::string Then;
+    bool Saved;
+  } Cases[] = {
+      {"Нет, then save", Key("Esc") + "shot dialog.bmp\n" + Key("Enter") + "wait 2\nclose\nwait 2\nclose\nwait 2\n", true},
+      {"Да", Key("Enter"), false},
+      {"a second close", "close\nwait 2\n", false},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.What);
+    Scratch S("driven-close"), Expect("driven-close-autopilot");
+    const std::string Script = ToTheFinish(Expect) + "wait 3\nclose\nwait 3\nshot ask.bmp\n" + c.Then;
+    ASSERT_EQ(S.Run(Script), 0) << S.Err;
+    EXPECT_EQ(S.Out, "");
+    EXPECT_EQ(S.Get("ask.bmp").W, 640);
+    EXPECT_EQ(S.Has("records/training.rcr"), c.Saved);
+    if (c.Saved) EXPECT_TRUE(ReadAll(S.Dir / "records" / "training.rcr") == ReadAll(Expect.Dir / "records" / "expect.rcr"));
+    EXPECT_FALSE(S.Has("tmp.rec"));
+    EXPECT_EQ(ReadAll(S.Dir / "players" / "playerAA.plr").size(), 2218u);
+  }
 }
 
 }  // namespace
