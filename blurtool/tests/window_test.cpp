@@ -23,20 +23,7 @@ TEST(TambloWindow, OpenBlurPreviewScreenshotExit) {
   const Codes pic = NoisePicture(64, 48, 77);
   WriteBmp8(s.Dir / "pic.bmp", pic);
   // Keys go to the program's window; the pauses leave the program a few ticks for each.
-  std::ofstream(s.Dir / "drive.sh") << R"(#!/bin/sh
-cd "$1" || exit 1
-# In a sanitizer build the leak check stays off here: the system's D-Bus library, opened by SDL,
-# keeps blocks to the end. The headless sessions check the program's own heap.
-ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ./tamblo --scale 1 >out.txt 2>err.txt &
-pid=$!
-wid=""
-for i in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { kill $pid; echo nowindow >rc.txt; exit 0; }
-xdotool windowfocus --sync "$wid" 2>/dev/null
+  std::ofstream(s.Dir / "drive.sh") << XvfbTest::DriveHead("./tamblo --scale 1") + R"(
 xdotool mousemove --window "$wid" 20 400
 sleep 0.5
 k() { xdotool key --delay 120 "$@"; sleep 0.5; }
@@ -57,19 +44,9 @@ k Escape
 sleep 0.5
 k Escape
 k Return
-for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && { kill $pid; echo hung >rc.txt; exit 0; }
-wait $pid
-echo $? >rc.txt
-)";
-  XvfbTest::Xvfb x;
+)" + XvfbTest::DriveTail();
   std::string why;
-  ASSERT_TRUE(x.Start(s.Dir.string() + "/", why, "800x600x24")) << why;
-  const std::string cmd = "cd '" + s.Dir.string() + "' && " + x.Env() + "sh ./drive.sh '" +
-                          s.Dir.string() + "' >drive.log 2>&1";
-  const int status = std::system(cmd.c_str());
-  x.Stop();
-  ASSERT_EQ(status, 0) << "the X session failed";
+  ASSERT_TRUE(XvfbTest::Drive(s.Dir.string(), why)) << why;
   std::string rc;
   std::ifstream(s.Dir / "rc.txt") >> rc;
   ASSERT_EQ(rc, "0") << "the program's exit (nowindow / hung / code)";

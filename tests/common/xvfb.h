@@ -129,4 +129,44 @@ struct Xwd {
   }
 };
 
+// The head of a shell script that drives a program in the window: goes to the folder "$1",
+// starts Command in the background (no leak check: the system's D-Bus library, opened by SDL,
+// keeps blocks to the end; the headless sessions check the program's own heap), waits for its
+// window as $wid and focuses it. Without a window it writes "nowindow" to rc.txt and stops.
+inline std::string DriveHead(const std::string& Command) {
+  return "#!/bin/sh\n"
+         "cd \"$1\" || exit 1\n"
+         "ASAN_OPTIONS=\"detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}\" " + Command + " >out.txt 2>err.txt &\n"
+         "pid=$!\n"
+         "wid=\"\"\n"
+         "for i in $(seq 100); do\n"
+         "  wid=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)\n"
+         "  [ -n \"$wid\" ] && break\n"
+         "  sleep 0.1\n"
+         "done\n"
+         "[ -n \"$wid\" ] || { kill $pid; echo nowindow >rc.txt; exit 0; }\n"
+         "xdotool windowfocus --sync \"$wid\" 2>/dev/null\n";
+}
+// The tail: waits up to five seconds for the program to end and writes its exit code (or
+// "hung") to rc.txt.
+inline std::string DriveTail() {
+  return "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+         "kill -0 $pid 2>/dev/null && { kill $pid; echo hung >rc.txt; exit 0; }\n"
+         "wait $pid\n"
+         "echo $? >rc.txt\n";
+}
+
+// Runs the script Dir/drive.sh (made of DriveHead, the steps, DriveTail) in Dir on a private
+// 800x600 server, Xvfb's files kept in Dir. False with Why when the server or the script fails;
+// the program's own exit is in Dir/rc.txt.
+inline bool Drive(const std::string& Dir, std::string& Why) {
+  Xvfb x;
+  if (!x.Start(Dir + "/", Why, "800x600x24")) return false;
+  const std::string cmd = "cd '" + Dir + "' && " + x.Env() + "sh ./drive.sh '" + Dir + "' >drive.log 2>&1";
+  const int status = std::system(cmd.c_str());
+  x.Stop();
+  if (status != 0) Why = "the X session failed";
+  return status == 0;
+}
+
 }  // namespace XvfbTest

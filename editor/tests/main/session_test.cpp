@@ -9,6 +9,7 @@
 #include "editor/tests/main/editortest.h"
 #include "platform/platform.h"
 #include "track/models.h"
+#include "tools/busrun/busrun.h"
 #include "track/testmaps/testmaps.h"
 
 namespace {
@@ -111,6 +112,29 @@ TEST_F(Session, F4WritesTheScreenAsShownWithoutTheCursor) {
       }
     }
   EXPECT_GT(Differ, 0) << "the shot shows the cursor";
+}
+
+// A track drawn in the editor races in the game: the start facing east with a wall across the
+// way 150 m ahead, saved; the bus at full throttle crashes into the wall. Without the wall the
+// same run goes on to its end.
+TEST_F(Session, ADrawnTrackRacesAndItsWallStopsTheBus) {
+  struct Case {
+    const char* Base;
+    bool Wall;
+  };
+  const Case Cases[] = {{"walled", true}, {"open", false}};
+  for (const Case& c : Cases) {
+    const std::string Wall = c.Wall ? Key("Alt+E") + Drag(250, 150, 250, 250) : "";
+    ASSERT_EQ(Run(Key("Alt+T") + Drag(100, 200, 140, 200) + Wall + SaveAs(c.Base) + Leave), 0) << c.Base << Err;
+    ::testing::internal::CaptureStdout();
+    const int Code = BusRun::Main({"--map", (G.Maps() / (std::string(c.Base) + ".rc")).string(), "--model", "3",
+                                   "--seed", "31337", "--weather", "normal", "--commands",
+                                   std::string(VORKAT_SOURCE_DIR) + "/bus/tests/fixtures/volzh_crash.cmd"});
+    const std::string Lines = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(Code, 0) << c.Base;
+    const std::string Last = Lines.substr(Lines.rfind("end "));
+    EXPECT_NE(Last.find(c.Wall ? "crashed=1" : "crashed=0"), std::string::npos) << c.Base << ": " << Last;
+  }
 }
 
 }  // namespace
