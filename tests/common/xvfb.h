@@ -27,6 +27,51 @@ inline bool OnPath(const char* Prog) {
   return WIFEXITED(st) && WEXITSTATUS(st) == 0;
 }
 
+// Shell functions for the scripts that drive a program in the window (put them at the top of a
+// script). After a program is started in the background (pid=$!): "findwindow" waits for its
+// window, leaves its id in $wid and focuses it (status 1: no window, the program is killed);
+// "endwith FILE" waits up to 5 s for the program to end and writes its exit code to FILE, or
+// "hung" (the program is killed).
+inline const char* const WindowShell = R"(
+findwindow() {
+  wid=""
+  for i in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { kill $pid; return 1; }
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  return 0
+}
+endwith() {
+  for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $pid 2>/dev/null && { kill $pid; echo hung >"$1"; return; }
+  wait $pid
+  echo $? >"$1"
+}
+)";
+
+// The pixels of a 640x480 RGB capture of the window that differ from Want(X, Y) (three bytes,
+// red, green, blue), the first five described; the cursor's corner pixel (639, 479) is left out.
+// Empty when the window showed exactly the wanted screen.
+template <typename W>
+std::string ScreenDiff(const std::vector<std::uint8_t>& Shown, W Want) {
+  std::string diff;
+  int bad = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (x == 639 && y == 479) continue;
+      const std::uint8_t* got = &Shown[(static_cast<std::size_t>(y) * 640 + x) * 3];
+      const std::uint8_t* want = Want(x, y);
+      if ((got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) && bad++ < 5)
+        diff += "window pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(got[0]) +
+                "," + std::to_string(got[1]) + "," + std::to_string(got[2]) + " instead of " +
+                std::to_string(want[0]) + "," + std::to_string(want[1]) + "," + std::to_string(want[2]) + "\n";
+    }
+  return diff;
+}
+
 struct Xvfb {
   pid_t Pid = -1;
   int Display = -1;
@@ -129,36 +174,9 @@ struct Xwd {
   }
 };
 
-// The head of a shell script that drives a program in the window: goes to the folder "$1",
-// starts Command in the background (no leak check: the system's D-Bus library, opened by SDL,
-// keeps blocks to the end; the headless sessions check the program's own heap), waits for its
-// window as $wid and focuses it. Without a window it writes "nowindow" to rc.txt and stops.
-inline std::string DriveHead(const std::string& Command) {
-  return "#!/bin/sh\n"
-         "cd \"$1\" || exit 1\n"
-         "ASAN_OPTIONS=\"detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}\" " + Command + " >out.txt 2>err.txt &\n"
-         "pid=$!\n"
-         "wid=\"\"\n"
-         "for i in $(seq 100); do\n"
-         "  wid=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)\n"
-         "  [ -n \"$wid\" ] && break\n"
-         "  sleep 0.1\n"
-         "done\n"
-         "[ -n \"$wid\" ] || { kill $pid; echo nowindow >rc.txt; exit 0; }\n"
-         "xdotool windowfocus --sync \"$wid\" 2>/dev/null\n";
-}
-// The tail: waits up to five seconds for the program to end and writes its exit code (or
-// "hung") to rc.txt.
-inline std::string DriveTail() {
-  return "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-         "kill -0 $pid 2>/dev/null && { kill $pid; echo hung >rc.txt; exit 0; }\n"
-         "wait $pid\n"
-         "echo $? >rc.txt\n";
-}
-
-// Runs the script Dir/drive.sh (made of DriveHead, the steps, DriveTail) in Dir on a private
-// 800x600 server, Xvfb's files kept in Dir. False with Why when the server or the script fails;
-// the program's own exit is in Dir/rc.txt.
+// Runs the script Dir/drive.sh in Dir on a private 800x600 server, Xvfb's files kept in Dir.
+// False with Why when the server or the script fails; the program's own exit is the script's
+// to record.
 inline bool Drive(const std::string& Dir, std::string& Why) {
   Xvfb x;
   if (!x.Start(Dir + "/", Why, "800x600x24")) return false;

@@ -27,30 +27,19 @@ std::vector<std::uint8_t> Rgb(const fs::path& Png) {
   return TambloTest::ReadAll(Raw);
 }
 
-// The pixels of the window inside (X1, Y1)-(X2, Y2) that differ from the headless shot's
-// pixels DX to their right.
-int Differences(const std::vector<std::uint8_t>& Shown, const TambloTest::Bmp& Headless, int X1, int Y1, int X2, int Y2,
-                std::string& First, int DX = 0) {
-  int bad = 0;
-  for (int y = Y1; y <= Y2; ++y)
-    for (int x = X1; x <= X2; ++x) {
-      if (x == 639 && y == 479) continue;  // the cursor's one pixel in the corner
-      const std::uint8_t* got = &Shown[(static_cast<std::size_t>(y) * 640 + x) * 3];
-      const auto& pal = Headless.Pal[Headless.Index(x + DX, y)];
-      if (got[0] != pal[0] || got[1] != pal[1] || got[2] != pal[2]) {
-        if (bad++ == 0) First = std::to_string(x) + "," + std::to_string(y);
-      }
-    }
-  return bad;
-}
-
 TEST(ZemlorWindow, AWallDrawnSavedAndReopened) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
     if (!XvfbTest::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   GameFolder G("window", true);
   // The wall runs from (100, 200) to (250, 200) on the screen; the mouse then rests in the
   // corner, off the plan view (no hover panel, no snap marker).
-  std::ofstream(G.Maps() / "drive.sh") << XvfbTest::DriveHead("./zemlor --scale 1") + R"(
+  std::ofstream(G.Maps() / "drive.sh") << "#!/bin/sh\n" << XvfbTest::WindowShell << R"(
+cd "$1" || exit 1
+# In a sanitizer build the leak check stays off here: the system's D-Bus library, opened by SDL,
+# keeps blocks to the end. The headless sessions check the program's own heap.
+ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ./zemlor --scale 1 >out.txt 2>err.txt &
+pid=$!
+findwindow || { echo nowindow >rc.txt; exit 0; }
 m() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.3; }
 k() { xdotool key --delay 120 "$@"; sleep 0.5; }
 m 639 479
@@ -71,7 +60,8 @@ k Return
 sleep 0.5
 k Escape
 k Return
-)" + XvfbTest::DriveTail();
+endwith rc.txt
+)";
   std::string why;
   ASSERT_TRUE(XvfbTest::Drive(G.Maps().string(), why)) << why;
   std::string rc;
@@ -103,8 +93,7 @@ k Return
   ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "drawn.bmp", Headless));
   const auto Shown = Rgb(G.Maps() / "drawn.png");
   ASSERT_EQ(Shown.size(), 640u * 480 * 3) << "a 640x480 window";
-  std::string First;
-  EXPECT_EQ(Differences(Shown, Headless, 0, 0, 639, 479, First), 0) << "first at " << First;
+  EXPECT_EQ(XvfbTest::ScreenDiff(Shown, [&](int X, int Y) { return Headless.Pal[Headless.Index(X, Y)]; }), "");
 
   // Reopened, the track shows in the plan view as it was drawn. Opening centres the view on the
   // start, (4900, 5000): 100 m west of the new map's view, so everything shows 100 px further
@@ -115,7 +104,13 @@ k Return
   ASSERT_EQ(std::system(reopen.c_str()), 0);
   TambloTest::Bmp Reopened;
   ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "reopened.bmp", Reopened));
-  EXPECT_EQ(Differences(Shown, Reopened, 13, 13, 290, 412, First, 100), 0) << "first at " << First;
+  EXPECT_EQ(XvfbTest::ScreenDiff(Shown,
+                                 [&](int X, int Y) -> const std::uint8_t* {
+                                   // Outside the compared part of the plan view, the window's own pixel.
+                                   if (X < 13 || X > 290 || Y < 13 || Y > 412) return &Shown[(static_cast<std::size_t>(Y) * 640 + X) * 3];
+                                   return &Reopened.Pal[Reopened.Index(X + 100, Y)][0];
+                                 }),
+            "");
   EXPECT_EQ(G.Four("wall"), Four) << "reopening writes nothing";
 }
 
