@@ -63,9 +63,9 @@ TEST_F(Session, StartedWithoutANameSavesUnderTheNameTyped) {
 
 TEST_F(Session, ANameGetsItsExtensionAndAMissingMapGivesANewOne) {
   struct Case {
-    const char* What;
-    const char* Args;
-    const char* SavedAs;
+    std::string What;
+    std::string Args;
+    std::string SavedAs;
     int Lines;
   };
   // F2 saves under the file name the editor holds: the opened map, or (after a failed open, an
@@ -75,16 +75,22 @@ TEST_F(Session, ANameGetsItsExtensionAndAMissingMapGivesANewOne) {
       {"with its extension", "track.rc", "track", 3},
       {"with a folder in host form", "../maps/track", "track", 3},
       {"missing", "missing", "other", 1},
+      {"unopenable: a folder in its place", "folder", "other", 1},
+      {"over-long", std::string(300, 'a'), "other", 1},
   };
+  fs::create_directory(G.Maps() / "folder.rc");
   for (const Case& c : Cases) {
     WriteMap("track", 2);
     fs::remove(G.Maps() / "other.rc");
-    const std::string Dialog = std::string(c.SavedAs) == "other" ? "wait 2\n" + TypeName("other") : "";
+    const std::string Dialog = c.SavedAs == "other" ? "wait 2\n" + TypeName("other") : "";
     EXPECT_EQ(Run(Drag(100, 100, 200, 100) + Key("F2") + Dialog + Leave, c.Args), 0) << c.What << Err;
     EXPECT_EQ(LinesOf(c.SavedAs), c.Lines) << c.What;
     EXPECT_FALSE(fs::exists(G.Maps() / "missing.rc")) << c.What;
-    if (std::string(c.SavedAs) == "track") {
+    EXPECT_TRUE(fs::is_directory(G.Maps() / "folder.rc")) << c.What;
+    if (c.SavedAs == "track") {
       EXPECT_FALSE(fs::exists(G.Maps() / "other.rc")) << c.What;
+    } else {
+      EXPECT_EQ(LinesOf("track"), 2) << c.What << ": the map on disk is left alone";
     }
   }
 }
