@@ -17,11 +17,11 @@ inline std::string Read(const std::string& File) {
   return std::string((std::istreambuf_iterator<char>(f)), {});
 }
 
-// The folder the sessions run in (maps, shots and logs stay there), with the font of the ready
-// game folder for the object numbers.
-inline std::string Scratch() {
+// The folder the sessions of one test run in (maps, shots and logs stay there; tests run side by
+// side each have their own), with the font of the ready game folder for the object numbers.
+inline std::string Scratch(const std::string& Test) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(VORKAT_BINARY_DIR) / "viewer-scratch";
+  const fs::path dir = fs::path(VORKAT_BINARY_DIR) / "viewer-scratch" / Test;
   fs::create_directories(dir);
   fs::copy_file(fs::path(VORKAT_GAME_DIR) / "stand8x8.fnt", dir / "stand8x8.fnt", fs::copy_options::overwrite_existing);
   fs::current_path(dir);

@@ -81,9 +81,9 @@ std::vector<std::string> Lines(const std::string& S) {
 
 class Viewer : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ViewerRun::Scratch();
-    // The corridor sample with a few objects, a second copy far off to the south-east.
+  void SetUp() override {
+    ViewerRun::Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // The corridor sample with a few objects and one long wall to the south-east.
     Platform::InitHeadless("", false);
     Models::Copy = Rtl::TProgram::Editor;
     TestMaps::Corridor();

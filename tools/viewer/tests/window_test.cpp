@@ -82,7 +82,7 @@ void InWindow(const XvfbTest::Xvfb& X, const std::string& Args, double Settle, c
 TEST(ViewerWindow, PlanViewAndInstrumentsLookAsTheHeadlessFrames) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "timeout"})
     if (!XvfbTest::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-  const std::string dir = ViewerRun::Scratch();
+  const std::string dir = ViewerRun::Scratch("window");
   Platform::InitHeadless("", false);
   Models::Copy = Rtl::TProgram::Editor;
   TestMaps::Corridor();
