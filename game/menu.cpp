@@ -296,6 +296,13 @@ void DrivenRace() {
   if (TrRacer->Bus < 5) ReReadOpponent();
 }
 
+// "Выйти в систему", and closing the window: the question. A close while it is open leaves at
+// once.
+Boolean AskLeave() {
+  CloseWanted = false;
+  return Answer(Rtl::String(CP("Вы действительно хотите выйти?")), qYesNo, 200) == aYes || CloseWanted;
+}
+
 void Replay() {
   Longint At = 0;
   if (!ReadRecordFile(FileName, At)) return;
@@ -385,6 +392,10 @@ void Init() {
   InfoAboutMe.Valid = false;
   Models::Map.Diff = 310;
   Models::Map.Scale = 36;
+  // Closing the window asks as "Выйти в систему" does (in the menu) or opens the exit dialog
+  // (in a race); it never ends the program on the spot.
+  Platform::CatchClose(true);
+  Leaving = false;
 }
 
 void Run() {
@@ -395,8 +406,15 @@ void Run() {
   edName.Position = static_cast<Byte>(edName.Caption.Length() + 1);
   FillHelp();
   DrawMenu();
+  // A gamepad's Y is the start button's hot key: the menu has no Enter for it.
+  Platform::SetPadStartKey(static_cast<std::uint8_t>(btStart.HotKey));
   for (;;) {
     TickedPoll();
+    if (CloseWanted) {
+      if (AskLeave()) break;
+      DrawMenu();
+      continue;
+    }
     // 1. Tracks and records.
     Integer Old = lsMaps.Index;
     CheckList(lsMaps);
@@ -424,7 +442,7 @@ void Run() {
     // 6. The buttons, the first that answers.
     const Integer i = lsMaps.Index;
     if (ClickButton(btExit)) {
-      if (Answer(Rtl::String(CP("Вы действительно хотите выйти?")), qYesNo, 200) == aYes) break;
+      if (AskLeave()) break;
       DrawMenu();
     } else if (ClickButton(btStart)) {
       if (i >= 0 && i < lsMaps.Count && i != Separator && Models::Map.Valid) {
@@ -432,6 +450,7 @@ void Run() {
           Replay();
         else
           DrivenRace();
+        if (Leaving) break;
         DrawMenu();
       }
     } else if (ClickButton(btInfo)) {
@@ -451,6 +470,7 @@ void Run() {
       DrawMenu();
     }
   }
+  Platform::SetPadStartKey(0);
   ClearList(lsMaps);
   ClearList(lsNames);
   ClearList(lsHelp);
