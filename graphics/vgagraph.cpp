@@ -296,6 +296,15 @@ void OutBuffer(Word Count) {
   Platform::PresentPlanes(planes, 0, MaxY + 1);
 }
 
+void OutRows(Integer FirstRow, Integer LastRow) {
+  const long from = std::max<long>(FirstRow, 0), to = std::min<long>(LastRow, MaxY);
+  if (!Open() || from > to) return;
+  for (int p = 0; p < 4; ++p)
+    std::memcpy(Shown[p] + from * RowBytes, Buffer[p] + from * RowBytes, (to - from + 1) * RowBytes);
+  const std::uint8_t* planes[4] = {Shown[0], Shown[1], Shown[2], Shown[3]};
+  Platform::PresentPlanes(planes, static_cast<int>(from), static_cast<int>(to - from + 1));
+}
+
 void NormWin() {
   if (WinMinX < 0) WinMinX = 0;
   if (WinMinY < 0) WinMinY = 0;
