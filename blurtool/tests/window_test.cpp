@@ -52,14 +52,8 @@ k Escape
 k Return
 endwith rc.txt
 )";
-  XvfbTest::Xvfb x;
   std::string why;
-  ASSERT_TRUE(x.Start(s.Dir.string() + "/", why, "800x600x24")) << why;
-  const std::string cmd = "cd '" + s.Dir.string() + "' && " + x.Env() + "sh ./drive.sh '" +
-                          s.Dir.string() + "' >drive.log 2>&1";
-  const int status = std::system(cmd.c_str());
-  x.Stop();
-  ASSERT_EQ(status, 0) << "the X session failed";
+  ASSERT_TRUE(XvfbTest::Drive(s.Dir.string(), why)) << why;
   std::string rc;
   std::ifstream(s.Dir / "rc.txt") >> rc;
   ASSERT_EQ(rc, "0") << "the program's exit (nowindow / hung / code)";

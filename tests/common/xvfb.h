@@ -174,4 +174,17 @@ struct Xwd {
   }
 };
 
+// Runs the script Dir/drive.sh in Dir on a private 800x600 server, Xvfb's files kept in Dir.
+// False with Why when the server or the script fails; the program's own exit is the script's
+// to record.
+inline bool Drive(const std::string& Dir, std::string& Why) {
+  Xvfb x;
+  if (!x.Start(Dir + "/", Why, "800x600x24")) return false;
+  const std::string cmd = "cd '" + Dir + "' && " + x.Env() + "sh ./drive.sh '" + Dir + "' >drive.log 2>&1";
+  const int status = std::system(cmd.c_str());
+  x.Stop();
+  if (status != 0) Why = "the X session failed";
+  return status == 0;
+}
+
 }  // namespace XvfbTest
