@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "blurtool/tests/bmpfiles.h"
 #include "controls/vgactrls.h"
 #include "editor/zemlor.h"
 #include "graphics/vgagraph.h"
@@ -196,6 +197,23 @@ inline std::uint64_t Hash(int X1, int Y1, int X2, int Y2) {
       h *= 1099511628211ull;
     }
   return h;
+}
+
+// Whether a shot shows the message box of Answer(Text, qOK, Width): its lines in its frame.
+inline bool ShowsMessage(const fs::path& Shot, const std::string& Text, int Width) {
+  TambloTest::Bmp b;
+  if (!TambloTest::ReadBmp(Shot, b)) return false;
+  Rtl::String lines[9];
+  const int m = VGACtrls::WrapQuestion(Rtl::String(Text), static_cast<Rtl::Integer>(Width), lines);
+  const int X1 = 320 - Width / 2, X2 = 320 + Width / 2, Y1 = 239 - 34 - 4 * m;
+  VGAGraph::Bar(static_cast<Rtl::Integer>(X1 + 3), static_cast<Rtl::Integer>(Y1 + 3),
+                static_cast<Rtl::Integer>(X2 - 3), static_cast<Rtl::Integer>(Y1 + 20 + 8 * m + 1), 0);
+  for (int k = 0; k < m; ++k)
+    VGACtrls::MidTextXY(320, static_cast<Rtl::Integer>(Y1 + 20 + 8 * k), lines[k], 14);
+  for (int y = Y1 + 3; y <= Y1 + 20 + 8 * m + 1; ++y)
+    for (int x = X1 + 3; x <= X2 - 3; ++x)
+      if (b.Index(x, y) != Px(x, y)) return false;
+  return true;
 }
 
 }  // namespace ModalTest

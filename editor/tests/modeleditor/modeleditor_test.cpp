@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "blurtool/tests/bmpfiles.h"
 #include "editor/tests/modeleditor/modal.h"
 
 namespace {
@@ -31,23 +30,6 @@ std::string Drag(int X1, int Y1, int X2, int Y2) {
 std::string DragCells(int AX, int AZ, int BX, int BZ) { return Drag(CellX(AX), CellY(AZ), CellX(BX), CellY(BZ)); }
 
 std::string Name(int Model) { return Map.DataM->Models[Model].Name.Str(); }
-
-// Whether a shot shows the message box of Answer(Text, qOK, Width): its lines in its frame.
-bool ShowsMessage(const fs::path& Shot, const std::string& Text, int Width) {
-  TambloTest::Bmp b;
-  if (!TambloTest::ReadBmp(Shot, b)) return false;
-  Rtl::String lines[9];
-  const int m = VGACtrls::WrapQuestion(Rtl::String(Text), static_cast<Rtl::Integer>(Width), lines);
-  const int X1 = 320 - Width / 2, X2 = 320 + Width / 2, Y1 = 239 - 34 - 4 * m;
-  VGAGraph::Bar(static_cast<Rtl::Integer>(X1 + 3), static_cast<Rtl::Integer>(Y1 + 3),
-                static_cast<Rtl::Integer>(X2 - 3), static_cast<Rtl::Integer>(Y1 + 20 + 8 * m + 1), 0);
-  for (int k = 0; k < m; ++k)
-    VGACtrls::MidTextXY(320, static_cast<Rtl::Integer>(Y1 + 20 + 8 * k), lines[k], 14);
-  for (int y = Y1 + 3; y <= Y1 + 20 + 8 * m + 1; ++y)
-    for (int x = X1 + 3; x <= X2 - 3; ++x)
-      if (b.Index(x, y) != Px(x, y)) return false;
-  return true;
-}
 
 using ModelEditor = Modal;
 
