@@ -61,8 +61,6 @@ std::vector<std::vector<int>> Counts() {
   return r;
 }
 
-int RowY(int I) { return 180 + 11 + 8 * I + 4; }  // row I of either texture list
-const int TexturesX = 190, PicturesX = 320;
 
 class Settings : public Modal {
  protected:

@@ -19,16 +19,6 @@ using Rtl::CP;
 constexpr double Step = 0.26179938779914946;
 constexpr double TwoPi = 6.283185307179586;
 
-const int ListX = 100;
-// The middle of list row I of the model list.
-int Row(int I) { return 50 + 11 + 8 * I + 4; }
-const int EditX = 100, EditY = 334;
-
-std::string Drag(int X1, int Y1, int X2, int Y2) {
-  return Move(X1, Y1) + Press() + Move((X1 + X2) / 2, (Y1 + Y2) / 2) + Move(X2, Y2) + Release();
-}
-std::string DragCells(int AX, int AZ, int BX, int BZ) { return Drag(CellX(AX), CellY(AZ), CellX(BX), CellY(BZ)); }
-
 std::string Name(int Model) { return Map.DataM->Models[Model].Name.Str(); }
 
 using ModelEditor = Modal;
@@ -289,13 +279,6 @@ TEST_F(ModelEditor, LimitsOf64SegmentsAnd16ModelsShowTheirMessages) {
   EXPECT_TRUE(ShowsMessage(G.Maps() / "lines.bmp", std::string(CP("Максимум 64 линии!")), 300));
   EXPECT_TRUE(ShowsMessage(G.Maps() / "models.bmp", std::string(CP("Максимум 16 моделей!")), 300));
   EXPECT_TRUE(ShowsMessage(G.Maps() / "import.bmp", std::string(CP("Максимум 16 моделей!")), 300));
-}
-
-// The file name edit of the open dialog: its text removed, Name typed, Enter.
-std::string OpenName(const std::string& Name) {
-  std::string s = Wait(2) + Key("Del") + Key("Del") + Key("Del");
-  for (char c : Name) s += Key(std::string(1, c));
-  return s + Key("Enter") + Wait(3);
 }
 
 class Import : public Modal {
