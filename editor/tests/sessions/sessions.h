@@ -47,7 +47,7 @@ class Session : public ::testing::Test {
     if (!Keep) return;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(G.Maps(), ec))
-      if (e.path().extension() == ".bmp")
+      if (e.path().extension() == ".bmp" || e.path().extension() == ".png")
         fs::copy_file(e.path(), fs::path(Keep) / (G.Maps().parent_path().filename().string() + "-" + e.path().filename().string()),
                       fs::copy_options::overwrite_existing, ec);
   }
