@@ -107,6 +107,7 @@ void ModelReshow();  // the view with the node grid and its two status texts
 void Screen();       // the editor over the main screen
 void OpenModel();    // imports a model from another library
 void Cycle();        // the focus between the list and the name edit
+void DeleteSelected();  // "Удалить": the list's model goes, and the map's objects of it
 // RunModelEditor in its three steps: entry, one pass of the loop (until CanClose), leaving.
 void Enter(Integer Index);
 void Pass();
