@@ -64,6 +64,10 @@ void Done();
 void InitColors();  // the editor's palette of colours 0, 6, 7, 8, 13, 14, 15
 // Quotient for line Map.SelectedLine with the texture file "..\textures\" + Name.
 void GetQuotient(const Rtl::String& Name);
+// After KeepHeader(true), GetQuotient reads a texture file's header once and keeps it for the
+// following calls with that name: Apply of the settings dialog gives one texture to many lines,
+// and the file does not change meanwhile. KeepHeader(false) forgets it: every call reads the file.
+void KeepHeader(Boolean On);
 // The horizontal count for a vertical count CountY at the current Quotient (1..99).
 Byte CountXFor(Byte CountY);
 // The name in the texture slot, or '' for a number that names no slot.

@@ -78,7 +78,7 @@ class Settings : public Modal {
     S::edDist.Caption = Dist;
     VGACtrls::ClearList(S::ltTextures);
     S::ltTextures = VGACtrls::TList{};
-    for (const char* n : {"wall64.txr", "tall.txr", "ghost.txr"}) VGACtrls::AddList(S::ltTextures, VGACtrls::TShortString(n));
+    for (const char* n : {"wall64.txr", "tall.txr", "ghost.txr", "bad.txr"}) VGACtrls::AddList(S::ltTextures, VGACtrls::TShortString(n));
     S::ltTextures.Index = -1;
     for (int i = 0; i < S::ltTextures.Count; ++i)
       if (S::ltTextures.Items[i]->Str() == Selected) S::ltTextures.Index = static_cast<Rtl::Integer>(i);
@@ -147,6 +147,54 @@ TEST_F(Settings, ApplyCountsForBothHeightsAndWhatChangesNothing) {
       EXPECT_LE(l.CountX, 99) << c.Name;
     }
   }
+}
+
+// Apply reads the texture's header once for the whole table; changing the lines one by one,
+// the file read for each, gives the same table: flat lines and arches before the first wall,
+// a texture whose file is missing, a file that is no texture.
+TEST_F(Settings, ApplyGivesWhatChangingEachLineGives) {
+  const std::vector<TLine> Flats = {L(0, 0, 30, 40, Models::kFlat), L(5, 5, 9, 9, Models::kArc),
+                                    L(1, 1, 70, 1, Models::kFlat)};
+  const std::vector<TLine> Walls = {L(0, 0, 20, 0, Models::kWall), L(0, 0, 0, 45, Models::kHWall),
+                                    L(3, 3, 3, 3, Models::kWall), L(7, 0, 90, 60, Models::kWall)};
+  for (const char* Tex : {"tall.txr", "ghost.txr", "bad.txr"})
+    for (bool FlatsFirst : {true, false}) {
+      std::vector<TLine> Lines = FlatsFirst ? Flats : Walls;
+      Lines.insert(Lines.end(), (FlatsFirst ? Walls : Flats).begin(), (FlatsFirst ? Walls : Flats).end());
+      Start("");
+      Map.He = 10;
+      SetNames({"wall64.txr", Tex});
+      SetLines(Lines);
+      // The edited line is a wall: 3 repeats for walls, round(11 * 3 / 3) = 11 for high walls.
+      const int Edited = FlatsFirst ? 3 : 0;
+      // Lines before the first wall keep the ratio found before: the same for both.
+      Zemlor::Quotient = 2.5;
+      Zemlor::LastName = "...";
+      for (int i = 0; i < static_cast<int>(Lines.size()); ++i)
+        S::ChngLine(static_cast<Rtl::Integer>(i), Lines[i].Kind == Models::kHWall ? 11 : 3, 1);
+      const auto LineByLine = Counts();
+      SetLines(Lines);
+      Zemlor::Quotient = 2.5;
+      Apply(Edited, "3", "9999", Tex);
+      EXPECT_EQ(Counts(), LineByLine) << Tex << (FlatsFirst ? ", flat lines first" : ", walls first");
+    }
+  // The header is kept for one Apply only: a later change of the line and the next Apply read
+  // the file as it is then. Line 0 is 20 m on a 5 m wall, three repeats.
+  Start("");
+  Map.He = 10;
+  SetNames({"tall.txr"});
+  SetLines(Walls);
+  Apply(0, "3", "100", "tall.txr");
+  EXPECT_EQ(Map.DataL->Lines[0].CountX, 24) << "32 x 64: ratio 8";
+  for (int Width : {64, 32}) {
+    WriteBytes(G.Textures() / "tall.txr", Texture(Width, 96 - Width));
+    Zemlor::LastName = "...";
+    S::ChngLine(0, 3, 0);
+    EXPECT_EQ(Map.DataL->Lines[0].CountX, Width == 64 ? 6 : 24) << Width << " wide, a line changed after Apply";
+  }
+  WriteBytes(G.Textures() / "tall.txr", Texture(64, 32));
+  Apply(0, "3", "100", "tall.txr");
+  EXPECT_EQ(Map.DataL->Lines[0].CountX, 6) << "64 x 32 in the next Apply";
 }
 
 TEST_F(Settings, ChangingOneLine) {
