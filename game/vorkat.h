@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -78,11 +79,13 @@ void WriteLong(Longint L);
 Boolean ReadRecord();
 // Gamer as a header at the current position of F (weather of the run, seed of the driven Bus).
 void WriteRecord();
+void WriteRecordTo(Rtl::File& To);  // the same at the current position of another open file
 // Offset of the commands in a record whose header is in Racer and whose track is the loaded map
 // (4 more when the last header read began one command late).
 Longint RecSeek();
-// Appends every byte of the file Name to the open file To; nothing when Name cannot be opened.
-void CopyFrom(Rtl::File& To, const Rtl::String& Name);
+// Appends every byte of the file Name to the open file To; false when Name cannot be read or
+// a write fails (To then holds what was written before).
+Boolean CopyFrom(Rtl::File& To, const Rtl::String& Name);
 // The loaded track, the header of Gamer and the commands of "tmp.rec" as the record FileName
 // with its three companions. On failure the message is shown, nothing is left behind and the
 // previous record of that name stays as it was.
@@ -155,6 +158,13 @@ extern const Rtl::String15 HiddenBusName;  // "Гудилка": the hidden bus
 
 // Counter + 1, staying at the 64-bit limit (by value: the counters sit in a packed record).
 Rtl::Comp Inc(Rtl::Comp C);
+// Element K of a counter array of the packed record, read through its bytes (it is not aligned,
+// so neither the array nor an element may be bound to a reference): CompAt(&I.WasU, K).
+inline Rtl::Comp CompAt(const void* A, int K) {
+  Rtl::Comp c;
+  std::memcpy(&c, static_cast<const Rtl::Byte*>(A) + 8 * K, sizeof c);
+  return c;
+}
 // "players\player" + Letters + ".plr".
 Rtl::String PlayerFileName(std::string_view Letters);
 // The two letters kept in a names-list item (positions 17 and 18).
@@ -267,6 +277,9 @@ extern Integer ResultTimer;     // frames left of "Ваш результат н�
 extern Boolean ExitChosen;      // the exit dialog answered "Выйти"
 extern Boolean Won;             // Win after the last frame
 extern Boolean SaveDialogRan;   // the last race offered its run for saving
+// The program leaves once the current race or dialog has ended: the window was closed a second
+// time while a question was open, or "Да" answered the question a close asked.
+extern Boolean Leaving;
 extern Integer KeptX, KeptY;    // the virtual mouse of keyboard driving
 
 // The menu screen after a race or a dialog: cleared, the menu palette, the map's three colours.
@@ -297,6 +310,12 @@ void ShowRaceFrame();
 void CountRun();
 void FrameKeys();
 Boolean RaceFrame();
+// What the end of a race shows: nothing; the result and then the save dialog, the 4-hour text or
+// "Не удаётся сохранить запись!" (a final write failed), or the result alone (the run could not be
+// saved anyway); "Вы изменили карту!!!"; "Просмотр закончен".
+enum TEnding : Byte { enNothing, enSave, enTooLong, enCannotSave, enResultOnly, enMapChanged, enReplayEnd };
+TEnding Ending(Boolean Driven, Boolean Won, Boolean Exit, Boolean SameMap, Boolean CouldWrite, Boolean CanWrite,
+               Longint Takts);
 void RaceEnd();
 void Race();
 
