@@ -308,13 +308,7 @@ void Replay() {
   if (!ReadRecordFile(FileName, At)) return;
   Night = static_cast<Byte>(grTime.Index);
   IsGray = cbGray.Checked;
-  BusObj::Weather = Racer->Wth;
-  Gamer->Bus = Racer->Bus;
-  Gamer->Takts = 0;
-  Gamer->Time = 0;
-  RecFileName = FileName;
-  HumanControl = false;
-  BusObj::GamerBuf->Pos = RecSeek();
+  SetUpReplay(FileName);
   Race();
 }
 
@@ -406,6 +400,8 @@ void Run() {
   edName.Position = static_cast<Byte>(edName.Caption.Length() + 1);
   FillHelp();
   DrawMenu();
+  // A gamepad's Y is the start button's hot key: the menu has no Enter for it.
+  Platform::SetPadStartKey(static_cast<std::uint8_t>(btStart.HotKey));
   for (;;) {
     TickedPoll();
     if (CloseWanted) {
@@ -468,6 +464,7 @@ void Run() {
       DrawMenu();
     }
   }
+  Platform::SetPadStartKey(0);
   ClearList(lsMaps);
   ClearList(lsNames);
   ClearList(lsHelp);

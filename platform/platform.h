@@ -110,6 +110,10 @@ struct TPadDrive {
   std::int16_t BrakeLight = 320, BrakeFull = 479;  // brake band, barely .. pressed fully
 };
 void SetPadDrive(const TPadDrive& Drive);
+// Outside a driven race the Y button types 0 and this extended code (a menu's start key, Alt+X
+// is 45); 0: Y types nothing (the start-up value). A program sets it for the screen whose start
+// button has no Enter, so that a race can be started from the pad as well.
+void SetPadStartKey(std::uint8_t ExtendedCode);
 
 // ---------------------------------------------------------------------------------------------
 // Timer. BIOS ticks since midnight at 1193180/65536 per second.
@@ -175,14 +179,16 @@ int SaveCommit(const std::vector<int>& Handles);
 void SaveAbort(const std::vector<int>& Handles);  // closes and removes the temporary files
 
 struct DirEntry {
-  std::string Name;     // CP866, as spelled on disk
+  std::string Name;     // CP866, as spelled on disk, or the short alias of a name that is no 8.3 name
   std::uint8_t Attr;    // DOS attribute bits (10h folder, 02h hidden for dot-names, 01h read-only)
   std::uint32_t Time;   // packed DOS date and time
   std::uint32_t Size;
   bool Link;            // a symbolic link on the host
+  std::string HostName; // the name on disk (UTF-8)
 };
-// Every entry of a folder (including "." and ".."), in the host's order. Entries whose host
-// name has no CP866 form are left out.
+// Every entry of a folder (including "." and ".."), in the host's order. A host name that is no
+// valid 8.3 name, or has no CP866 form, is listed under its short alias (name, "~", three hex
+// digits of a hash of the host name, extension); every file operation takes the alias for the file.
 int DirList(std::string_view DosFolder, std::vector<DirEntry>& Entries);
 bool DriveExists(char Letter);
 std::string ProgramPath();  // the running program as a DOS path, "C:\...\VORKAT" style (CP866)
