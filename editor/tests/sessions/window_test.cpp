@@ -1,8 +1,9 @@
 // The model editor and the settings dialog in a real window under Xvfb, worked with xdotool as a
-// person would: Alt+O, a segment drawn with the mouse, one turn with Alt+R, Esc; a right click on
-// a wall, a texture's preview, Esc, Esc; save, leave. The two screens in the window are compared
-// pixel by pixel with the headless program's screens after the same steps, and the saved models
-// with the headless session's.
+// person would: a model drawn, turned, renamed, another imported from a second map; a wall's
+// settings from a right click: the first colour bar moved, a texture added and selected, two
+// vertical repeats applied within the radius, a texture's preview; save, leave. The same steps
+// run headless; the two screens in the window equal the headless program's pixel for pixel, and
+// the saved map equals the headless session's byte for byte.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -45,20 +46,81 @@ int Differences(const std::vector<std::uint8_t>& Shown, const TambloTest::Bmp& H
   return bad;
 }
 
+// One step of the session, written both as xdotool commands and as a headless script.
+struct Step {
+  std::string X, Script;
+};
+Step MoveTo(int X, int Y) {
+  return {"m " + std::to_string(X) + " " + std::to_string(Y) + "\n", Move(X, Y)};
+}
+Step Down() { return {"xdotool mousedown 1; sleep 0.4\n", Press()}; }
+Step Up() { return {"xdotool mouseup 1; sleep 0.4\n", Release()}; }
+Step LeftClick() { return {"xdotool click 1; sleep 0.5\n", Press() + Release()}; }
+Step RightClick() { return {"xdotool click 3; sleep 1\n", Press("right") + Release("right") + Wait(3)}; }
+Step Keys(const std::string& X, const std::string& Script, int Times = 1) {
+  Step s;
+  for (int i = 0; i < Times; ++i) {
+    s.X += "k " + X + "\n";
+    s.Script += Key(Script);
+  }
+  return s;
+}
+Step Text(const std::string& Ascii) {
+  Step s{"xdotool type --delay 150 " + Ascii + "; sleep 0.5\n", ""};
+  for (char c : Ascii) s.Script += Key(std::string(1, c));
+  return s;
+}
+// A picture of the window with the mouse in the corner (its one pixel there is left out).
+Step Picture(const std::string& Name) {
+  return {"m 639 479\nsleep 0.5\nimport -window \"$wid\" " + Name + ".png\n",
+          Move(639, 479) + Wait(3) + "shot " + Name + ".bmp\n"};
+}
+Step Pause(int Ticks) { return {"sleep " + std::to_string(Ticks / 10.0) + "\n", Wait(Ticks)}; }
+
 class Window : public Session {};
 
-TEST_F(Window, ModelEditorAndSettingsInARealWindow) {
+TEST_F(Window, APersonEditsAModelAndALineInARealWindow) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
   auto Build = [] {
     TestMaps::SetStart(1000, 1000, 0);
     TestMaps::SetTexture(0, "brick.txr");
-    TestMaps::AddLine(1000, 900, 1020, 900, Models::kWall, 0, 3, 1);
+    TestMaps::AddLine(1000, 900, 1020, 900, Models::kWall, 0, 3, 1);   // its middle at (223, 113)
+    TestMaps::AddLine(1020, 900, 1020, 940, Models::kWall, 0, 1, 1);   // within the radius
+    TestMaps::AddLine(1200, 900, 1300, 900, Models::kWall, 0, 1, 1);   // outside it
     TestMaps::AddModel("house", {{0x00, 0x00, 0x0F}});
   };
-  Fixture("win", Build);
-  // The segment from node (3, 0, 4) to node (8, 0, 10); the wall's middle is at (223, 113).
+  Fixture("other", [] { TestMaps::AddModel("lamp", {{0x77, 0x70, 0x0F}, {0x79, 0x77, 0x00}}); });
+  // The segment from node (3, 0, 4) to node (8, 0, 10).
   const int AX = CellX(3), AY = CellY(4), BX = CellX(8), BY = CellY(10);
+  const std::vector<Step> Steps = {
+      MoveTo(639, 479), Keys("alt+o", "Alt+O"),
+      MoveTo(AX, AY), Down(), MoveTo((AX + BX) / 2, (AY + BY) / 2), MoveTo(BX, BY), Up(),
+      Keys("alt+r", "Alt+R"),
+      MoveTo(ListX, Row(0)), LeftClick(), MoveTo(EditX, EditY), LeftClick(), Keys("End", "End"), Keys("BackSpace", "Backspace", 5), Text("hut"),
+      Keys("alt+c", "Alt+C"), Pause(5), Keys("Delete", "Del", 3), Text("other"), Keys("Return", "Enter"), Pause(5),
+      Keys("Return", "Enter"),
+      Picture("editor"), Keys("Escape", "Esc"),
+      MoveTo(223, 113), Pause(3), RightClick(),
+      Keys("Tab", "Tab", 3), Keys("End", "End"),
+      MoveTo(PicturesX, RowY(1)), LeftClick(), Keys("alt+s", "Alt+S"),
+      MoveTo(TexturesX, RowY(1)), LeftClick(), Keys("alt+z", "Alt+Z"),
+      MoveTo(300, 129), LeftClick(), Keys("End", "End"), Keys("BackSpace", "Backspace", 2), Text("2"),
+      Keys("alt+e", "Alt+E"),
+      Picture("dialog"), Keys("alt+x", "Alt+X"), Pause(10)};
+  const std::vector<Step> Closing = {Keys("Escape", "Esc"), Pause(5), Keys("Escape", "Esc"), Keys("F2", "F2"),
+                                     Pause(5), Keys("Escape", "Esc"), Keys("Return", "Enter")};
+  std::string X, Script = Wait(3);
+  for (const Step& s : Steps) {
+    X += s.X;
+    Script += s.Script;
+  }
+  X += "import -window \"$wid\" preview.png\n";
+  for (const Step& s : Closing) {
+    X += s.X;
+    Script += s.Script;
+  }
+  Script += Wait(3);
   std::ofstream(G.Maps() / "drive.sh") << R"(#!/bin/sh
 cd "$1" || exit 1
 # In a sanitizer build the leak check stays off here: the system's D-Bus library, opened by SDL,
@@ -75,40 +137,13 @@ done
 xdotool windowfocus --sync "$wid" 2>/dev/null
 m() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.4; }
 k() { xdotool key --delay 120 "$@"; sleep 0.6; }
-m 639 479
-k alt+o
-m )" + std::to_string(AX) + " " + std::to_string(AY) + R"(
-xdotool mousedown 1; sleep 0.4
-m )" + std::to_string((AX + BX) / 2) + " " + std::to_string((AY + BY) / 2) + R"(
-m )" + std::to_string(BX) + " " + std::to_string(BY) + R"(
-xdotool mouseup 1; sleep 0.4
-k alt+r
-m 639 479
-sleep 0.5
-import -window "$wid" editor.png
-k Escape
-m 223 113
-xdotool click 3; sleep 1
-m 320 195
-xdotool click 1; sleep 0.4
-m 639 479
-sleep 0.5
-import -window "$wid" dialog.png
-k alt+x
-sleep 1
-import -window "$wid" preview.png
-k Escape
-sleep 0.5
-k Escape
-k F2
-sleep 0.5
-k Escape
-k Return
-for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+)" + X + R"(for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && { kill $pid; echo hung >rc.txt; exit 0; }
 wait $pid
 echo $? >rc.txt
 )";
+  Fixture("win", Build);
+  const auto Before = G.Four("win");
   XvfbTest::Xvfb x;
   std::string why;
   ASSERT_TRUE(x.Start(G.Maps().string() + "/", why, "800x600x24")) << why;
@@ -124,14 +159,25 @@ echo $? >rc.txt
 
   // The same steps headless, from the same map.
   Fixture("win", Build);
-  const std::string Script = Wait(3) + Move(639, 479) + Key("Alt+O") + Drag(AX, AY, BX, BY) + Key("Alt+R") +
-                             Move(639, 479) + Wait(3) + "shot editor.bmp\n" + Key("Esc") + Move(223, 113) +
-                             Press("right") + Release("right") + Wait(3) + Click(320, 195) + Move(639, 479) +
-                             Wait(3) + "shot dialog.bmp\n" + Key("Esc") + Wait(2) + Key("F2") + Wait(3) + Leave();
   ASSERT_EQ(Run(Script, "win.rc"), 0);
-  EXPECT_EQ(G.Four("win"), Window) << "the window's session saved what the headless one saves";
-  EXPECT_EQ(Window[1], (std::vector<std::uint8_t>{1, 5, 'h', 'o', 'u', 's', 'e', 2, 0x00, 0x00, 0x0F, 0x83, 0x00, 0xA4}))
-      << "the segment drawn in the window: its end node in the high nibbles";
+  const auto Headless = G.Four("win");
+  const char* Ext[] = {".rc", ".D3D", ".RCM", ".RCT"};
+  for (int f = 0; f < 4; ++f) EXPECT_EQ(Window[f], Headless[f]) << Ext[f] << ": the window's session saved it otherwise";
+  // What the window's session made of the map: the drawn segment (its end node in the high
+  // nibbles) in the renamed model, the imported one after it.
+  EXPECT_EQ(Window[1], (std::vector<std::uint8_t>{2, 3, 'h', 'u', 't', 2, 0x00, 0x00, 0x0F, 0x83, 0x00, 0xA4,
+                                                  4, 'l', 'a', 'm', 'p', 2, 0x77, 0x70, 0x0F, 0x79, 0x77, 0x00}));
+  // The lines in the file's order (by the low bytes of their ends): the far wall, the edited one
+  // (its fields' 3 x 2), the one within the radius (40 m of 128 x 32 on a 5 m wall: 2 x 2 = 4).
+  const std::vector<std::uint8_t> Counts(Window[3].end() - 9, Window[3].end());
+  EXPECT_EQ(Counts, (std::vector<std::uint8_t>{0, 1, 1, 1, 3, 2, 1, 4, 2}));
+
+  // The map file differs in one byte: the first red bar moved to its end.
+  ASSERT_EQ(Window[0].size(), Before[0].size());
+  std::vector<std::uint8_t> Changed;
+  for (std::size_t i = 0; i < Window[0].size(); ++i)
+    if (Window[0][i] != Before[0][i]) Changed.push_back(Window[0][i]);
+  EXPECT_EQ(Changed, std::vector<std::uint8_t>{63});
 
   for (const char* Screen : {"editor", "dialog"}) {
     const auto Shown = Rgb(G.Maps() / (std::string(Screen) + ".png"));
