@@ -314,11 +314,14 @@ void RaceStep(Integer i) {
   if (Bus.Speed > 0.1 || Bus.Speed < -0.1) CountStatistics();
 }
 
-void SimulateFrame() {
-  using namespace BusObj;
+void PollFrame() {
   if (HumanControl) TaktsPerFrame = 1;
   GetInputState();
   if (IsArrowControl) ArrowsToMouse(KeptX, KeptY);
+}
+
+void StepFrame() {
+  using namespace BusObj;
   if (StartCountdown == 1) CountGame();
   if (StartCountdown > 0) {
     Com.Acc_ = 479;
@@ -333,6 +336,11 @@ void SimulateFrame() {
       RaceStep(i);
     }
   }
+}
+
+void SimulateFrame() {
+  PollFrame();
+  StepFrame();
 }
 
 void ShowRaceFrame() {

@@ -285,10 +285,13 @@ void DrawPause();
 // The exit dialog on the 16-colour screen; true for "Выйти". "Продолжить" reopens the race screen.
 Boolean AskExit();
 // A race in parts, for the program, the record generator and tests: the start (false: no race),
-// one step, the simulating half of a frame (poll, countdown, steps), its showing half (view,
-// overlays, shake, sound), the run counters, the keys; a whole frame (true: go on); the end.
+// one step, the simulating half of a frame (the poll, then the countdown or the steps), its
+// showing half (view, overlays, shake, sound), the run counters, the keys; a whole frame (true:
+// go on); the end.
 Boolean RaceStart();
 void RaceStep(Integer i);
+void PollFrame();
+void StepFrame();
 void SimulateFrame();
 void ShowRaceFrame();
 void CountRun();

@@ -382,7 +382,7 @@ void OutNumberXY(Integer X, Integer Y, Longint N, Byte Width, Byte Color) {
   DigitsLeftwards(X + 4L * (L - 1), Y, N, L, Color);
 }
 
-void ScreenToBMP256(TText FileName) {
+bool ScreenToBMP256(TText FileName) {
   Byte pal[1024] = {};
   for (int c = 0; c < 256; ++c) {
     pal[4 * c] = GfxCommon::To8Bit(Palette[c].B);
@@ -394,7 +394,7 @@ void ScreenToBMP256(TText FileName) {
     const Integer sy = static_cast<Integer>(Rtl::Round(r * 199.0 / 239.0));
     for (int x = 0; x < 320; ++x) rows[(239 - r) * 320 + x] = GetPixel(static_cast<Integer>(x), sy);
   }
-  GfxCommon::WriteBmp8(FileName.V, 320, 240, pal, rows);
+  return GfxCommon::WriteBmp8(FileName.V, 320, 240, pal, rows);
 }
 
 }  // namespace ColGraph

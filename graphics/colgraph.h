@@ -105,7 +105,8 @@ void OutDigitXY(Integer X, Integer Y, Integer Digit, Byte Color);  // 3x5 digit
 void MidNumberXY(Integer X, Integer Y, Longint N, Byte Color);     // right-aligned at X
 void OutNumberXY(Integer X, Integer Y, Longint N, Byte Width, Byte Color);  // zero-filled
 
-// The buffer as a 320x240 8-bit BMP (rows stretched to square pixels).
-void ScreenToBMP256(TText FileName);
+// The buffer as a 320x240 8-bit BMP (rows stretched to square pixels), through the safe save;
+// false when it could not be written whole (the old file of that name is kept).
+bool ScreenToBMP256(TText FileName);
 
 }  // namespace ColGraph

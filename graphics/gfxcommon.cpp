@@ -88,21 +88,15 @@ bool WriteBmp8(std::string_view FileName, int Width, int Height, const Byte* Pal
   std::memcpy(out.data() + 54, Pal, 1024);
   std::memcpy(out.data() + 1078, Rows, data);
 
-  Rtl::File F;
-  Rtl::Assign(F, FileName);
-  Rtl::Rewrite(F, 1);
-  if (Rtl::IOResult() != 0) return false;
-  std::uint32_t done = 0;
-  while (done < out.size()) {
-    Rtl::Word chunk = static_cast<Rtl::Word>(out.size() - done > 32768 ? 32768 : out.size() - done);
-    Rtl::Word put = 0;
-    Rtl::BlockWrite(F, out.data() + done, chunk, &put);
-    if (Rtl::IOResult() != 0 || put == 0) break;
-    done += put;
+  // Through the safe save: a failed write keeps the last good picture of that name.
+  Rtl::TSafeSave S;
+  if (!Rtl::BeginSave(S, {FileName})) {
+    Rtl::IOResult();
+    return false;
   }
-  Rtl::Close(F);
+  const bool ok = Rtl::SaveWrite(S, 0, out.data(), static_cast<std::uint32_t>(out.size())) && Rtl::CommitSave(S);
   Rtl::IOResult();
-  return true;
+  return ok;
 }
 
 Longint RoundL(long double x) {

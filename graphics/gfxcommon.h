@@ -28,7 +28,8 @@ Rtl::Byte To8Bit(Rtl::Byte c);
 
 // Writes an uncompressed 8-bit BMP: Pal holds 256 entries of blue, green, red, 0; Rows holds
 // Height rows of Width bytes, already in file order (bottom row first). Width is a multiple
-// of 4. False when the file cannot be created; write errors are not detected.
+// of 4. Written through the safe save: false when the file cannot be written whole, and then
+// an old file of that name is kept.
 bool WriteBmp8(std::string_view FileName, int Width, int Height, const Rtl::Byte* Pal,
                const Rtl::Byte* Rows);
 

@@ -92,6 +92,6 @@ void PutMouse(Integer X, Integer Y);
 void ReadMouse(TText FileName);  // empty name: the built-in arrow
 void SetMouseColor(Byte Color);
 
-bool BufferToBmp256(TText FileName);  // 640x480 8-bit BMP
+bool BufferToBmp256(TText FileName);  // 640x480 8-bit BMP, safe save; false when not written whole
 
 }  // namespace VGAGraph

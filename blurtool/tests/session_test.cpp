@@ -158,7 +158,9 @@ TEST(TambloSession, ClosingTheWindowAsksAsExitDoes) {
     const auto original = ReadAll(s.Dir / "pic.bmp");
     EXPECT_EQ(s.Run(c.Script + "wait 5\n"), 0) << c.Name << ": the program ends by itself";
     EXPECT_EQ(BoxOn(s.Shot("q.bmp")), c.First) << c.Name;
-    if (fs::exists(s.Dir / "main.bmp")) EXPECT_EQ(BoxOn(s.Shot("main.bmp")), Box::None) << c.Name;
+    if (fs::exists(s.Dir / "main.bmp")) {
+      EXPECT_EQ(BoxOn(s.Shot("main.bmp")), Box::None) << c.Name;
+    }
     if (c.Saved)
       ExpectSame(Saved(s, "pic.bmp"), Blurred(Pic, 5, 0.4, false), c.Name);
     else
@@ -245,6 +247,27 @@ TEST(TambloSession, FailedSaveKeepsOldFile) {
   const std::set<std::string> expected = {"pic.bmp", "msg.bmp", "q.bmp", "tamblo", "stand8x8.fnt",
                                           "session.txt", "out.txt", "err.txt", "rc.txt"};
   EXPECT_EQ(names, expected) << "no file left behind by the failed save";
+}
+
+// A save under an empty name (it would be the hidden ".bmp") or over a read-only file shows
+// "cannot save" and writes nothing; the read-only file stays as it was, read-only.
+TEST(TambloSession, SaveUnderAnEmptyNameOrOverAReadOnlyFileFails) {
+  Scratch s("refused");
+  WriteBmp8(s.Dir / "pic.bmp", Pic);
+  WriteBmp8(s.Dir / "ro.bmp", Pic);
+  fs::permissions(s.Dir / "ro.bmp", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto original = ReadAll(s.Dir / "ro.bmp");
+  const int rc = s.Run(Open("pic") + Key("Alt+W") + SaveAs("") + Shot("empty.bmp") + Key("Enter") + SaveAs("ro") +
+                       Key("Enter") + "wait 2\n" + Shot("ro-msg.bmp") + Key("Enter") + Key("Esc") + Key("Alt+N") +
+                       "wait 5\n");
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(BoxOn(s.Shot("empty.bmp")), Box::OK400);
+  EXPECT_EQ(BoxOn(s.Shot("ro-msg.bmp")), Box::OK400);
+  EXPECT_FALSE(fs::exists(s.Dir / ".bmp"));
+  EXPECT_EQ(ReadAll(s.Dir / "ro.bmp"), original);
+  EXPECT_EQ(fs::status(s.Dir / "ro.bmp").permissions() & fs::perms::owner_write, fs::perms::none);
+  fs::permissions(s.Dir / "ro.bmp", fs::perms::owner_write, fs::perm_options::add);
 }
 
 }  // namespace

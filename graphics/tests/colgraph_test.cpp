@@ -512,9 +512,18 @@ TEST_F(ColGraphTest, SmallDigitsAndNumbers) {
   EXPECT_EQ(digit(100, 98), want[5]);
   EXPECT_EQ(digit(96, 98), want[0]);
   EXPECT_EQ(digit(92, 98), want[9]);
-  ClearBuffer();
-  MidNumberXY(100, 100, -15, 1);
-  EXPECT_TRUE(Inked().empty());
+  // A negative number: the digit rule takes the language's mod (towards zero), so a remainder
+  // below 0 draws nothing and a remainder of 0 draws its "0" (-10 shows one 0 at the units).
+  struct Neg {
+    Longint N;
+    std::vector<int> Zeros;  // x of the cells that show 0
+  };
+  for (const Neg& c : {Neg{-15, {}}, Neg{-10, {100}}, Neg{-100, {100, 96}}, Neg{-105, {96}}}) {
+    ClearBuffer();
+    MidNumberXY(100, 100, c.N, 1);
+    EXPECT_EQ(Inked().size(), 12u * c.Zeros.size()) << c.N;
+    for (int x : c.Zeros) EXPECT_EQ(digit(x, 98), want[0]) << c.N << " at " << x;
+  }
 }
 
 TEST_F(ColGraphTest, ScreenshotFileLayout) {
@@ -564,8 +573,19 @@ TEST_F(ColGraphTest, ScreenshotFileLayout) {
 
 TEST_F(ColGraphTest, ScreenshotToAnUncreatableFileWritesNothing) {
   ToScratch();
-  ScreenToBMP256("no-such-folder\\shot.bmp");
+  EXPECT_FALSE(ScreenToBMP256("no-such-folder\\shot.bmp"));
   EXPECT_FALSE(fs::exists("no-such-folder"));
+}
+
+// A screenshot that cannot be written whole reports failure and keeps the last good picture.
+TEST_F(ColGraphTest, ScreenshotOnAFullDiskKeepsTheOldFile) {
+  ToScratch();
+  ASSERT_TRUE(ScreenToBMP256("shot.bmp"));
+  const auto before = GfxTest::ReadAll("shot.bmp");
+  PutPixel(3, 3, 77);
+  EXPECT_FALSE(GfxTest::WithFileLimit(20000, [] { return ScreenToBMP256("shot.bmp"); }));
+  EXPECT_EQ(GfxTest::ReadAll("shot.bmp"), before);
+  std::remove("shot.bmp");
 }
 
 TEST_F(ColGraphTest, FontFileMissingOrShort) {

@@ -574,6 +574,17 @@ TEST_F(VGATest, ScreenFileLayout) {
   EXPECT_FALSE(BufferToBmp256("no-such-folder\\x.bmp"));
 }
 
+// A screenshot that cannot be written whole reports failure and keeps the last good picture.
+TEST_F(VGATest, ScreenshotOnAFullDiskKeepsTheOldFile) {
+  ToScratch();
+  ASSERT_TRUE(BufferToBmp256("zemlor.bmp"));
+  const auto before = GfxTest::ReadAll("zemlor.bmp");
+  HorLine(0, 639, 10, 12);
+  EXPECT_FALSE(GfxTest::WithFileLimit(100000, [] { return BufferToBmp256("zemlor.bmp"); }));
+  EXPECT_EQ(GfxTest::ReadAll("zemlor.bmp"), before);
+  std::remove("zemlor.bmp");
+}
+
 TEST_F(VGATest, FarCoordinatesNeverLeaveThePlanes) {
   const Integer far[] = {-32768, -1000, -1, 0, 320, 632, 639, 640, 1000, 32767};
   for (Integer a : far)
