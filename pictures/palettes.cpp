@@ -77,7 +77,7 @@ void Preview(const Rtl::String& FileName) {
     do {
       Platform::WaitTickChange(Platform::Ticks());
       VGACtrls::GetInputState();
-    } while (VGACtrls::Key != VGACtrls::kEsc);
+    } while (VGACtrls::Key != VGACtrls::kEsc && !VGACtrls::CloseWanted);  // closing the window ends it as Esc
     ColGraph::CloseGraph();
   }
   FreePicture(P);
