@@ -278,8 +278,9 @@ void Ellipse(Integer X, Integer Y, Integer Rx, Integer Ry, Byte Color) {
 }
 
 void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byte Color) {
-  const double s1 = 5 * std::sin(A1), c1 = 6 * std::cos(A1);
-  const double s2 = 5 * std::sin(A2), c2 = 6 * std::cos(A2);
+  // The run time's own sine and cosine: the same pixels on every machine.
+  const double s1 = 5 * Rtl::Sin(A1), c1 = 6 * Rtl::Cos(A1);
+  const double s2 = 5 * Rtl::Sin(A2), c2 = 6 * Rtl::Cos(A2);
   const double H = 1.2 * R2;
   auto q = [](double a, double b) -> double {
     if (std::fabs(b) > 0.001) return a / b;

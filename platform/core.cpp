@@ -350,4 +350,6 @@ void Sound(std::uint16_t Hz) { SetTone(Hz); }
 
 void NoSound() { SetTone(0); }
 
+std::uint16_t CurrentTone() { return CurTone; }
+
 }  // namespace Platform

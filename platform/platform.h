@@ -96,6 +96,7 @@ void GetDate(std::uint16_t& Year, std::uint16_t& Month, std::uint16_t& Day, std:
 // Speaker.
 void Sound(std::uint16_t Hz);
 void NoSound();
+std::uint16_t CurrentTone();  // the frequency sounding now, 0 when silent
 
 // ---------------------------------------------------------------------------------------------
 // Host files under DOS names: "\" or "/" separate, "C:" is the host's root folder, relative
