@@ -1,9 +1,11 @@
 // The program Zemlor: the units' start-up with the editor's copies, then Init, Run and Done.
 #include "editor/zemlor.h"
+#include "platform/platform.h"
 #include "runtime/rtl.h"
 
 int main(int argc, char** argv) {
   Rtl::Startup(argc, argv, "zemlor");
+  Platform::CatchClose(true);  // closing the window asks about unsaved changes, as "Выход" does
   Zemlor::StartUnits();
   Zemlor::Init();
   Zemlor::Run();

@@ -355,8 +355,7 @@ void FillObjects() {
 
 void BigShow() {
   ShowPlanView();
-  // The minimap: the floor only, until the overview map is built.
-  VGAGraph::Bar(rMini.X1, rMini.Y1, rMini.X2, rMini.Y2, 1);
+  Models::ShowMinimap(rMini.X1, rMini.Y1, rMini.X2, rMini.Y2, Map.Tab);
   StatusLine();
 }
 
@@ -446,10 +445,7 @@ void Present() {
     VGAGraph::GetBuf2(mx, my);
     Cross(NMx, NMy);
   }
-  VGAGraph::GetBuf(Mx, My);
-  VGAGraph::PutMouse(Mx, My);
-  VGAGraph::OutBuffer(VGAGraph::GetMaxY);
-  VGAGraph::PutBuf(Mx, My);
+  ShowWithMouse();
   if (Marker) VGAGraph::PutBuf2(mx, my);
 }
 
@@ -620,8 +616,11 @@ void RightPress() {
   ShowPlanView();
 }
 
+// "Выход", and closing the window: the question about unsaved changes. A close that comes
+// while the question is open leaves at once, as "no" would.
 void DoExit() {
-  CanClose = TryClose(FileName, Path);
+  CloseWanted = false;
+  CanClose = TryClose(FileName, Path) || CloseWanted;
   if (!CanClose) Screen();
 }
 
@@ -688,6 +687,10 @@ void Pass() {
       Platform::Idle();
   }
   T = Platform::Ticks();
+  if (CloseWanted) {
+    DoExit();
+    return;
+  }
 
   CheckBox(cbSnap);
   Map.Snap = cbSnap.Checked;
@@ -837,6 +840,10 @@ void Run() {
   T = Platform::Ticks();
   CanClose = false;
   while (!CanClose) Pass();
+  EndRun();
+}
+
+void EndRun() {
   ClearList(lObjects);
   SetSizeGroup(bgTab, 0);
   SetSizeGroup(bgGrid, 0);

@@ -79,6 +79,7 @@ void Cycle();          // Tab: the focus to the next control
 void Cross(Integer X, Integer Y);  // the snap marker
 void Present();        // the buffer on the display with the marker and the mouse cursor
 void Pass();           // one pass of the main loop
+void EndRun();         // after the loop: the object list emptied, the groups' buttons released
 
 
 // =============================================================================================

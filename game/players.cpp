@@ -131,8 +131,8 @@ Boolean Special(const Rtl::String31& Name) { return Name == ArrowName || Name ==
 
 }  // namespace
 
-void Inc(Rtl::Comp& C) {
-  if (C < std::numeric_limits<Rtl::Comp>::max()) ++C;
+Rtl::Comp Inc(Rtl::Comp C) {
+  return C < std::numeric_limits<Rtl::Comp>::max() ? C + 1 : C;
 }
 
 Rtl::String PlayerFileName(std::string_view Letters) {
@@ -211,8 +211,9 @@ void ReadPlayer(VGACtrls::TList& Names, const Rtl::String15& Name) {
 }
 
 void CountGame() {
-  Inc(InfoAboutMe.Games);
-  if (BusObj::Bus.Name < 5) Inc(InfoAboutMe.WasBus[BusObj::Bus.Name]);
+  InfoAboutMe.Games = Inc(InfoAboutMe.Games);
+  const Byte b = BusObj::Bus.Name;
+  if (b < 5) InfoAboutMe.WasBus[b] = Inc(InfoAboutMe.WasBus[b]);
 }
 
 void CountStatistics() {
@@ -223,21 +224,21 @@ void CountStatistics() {
   if (BusObj::Bus.Fired || BusObj::Bus.Crashed) {
     if (!I.LastCrash) {
       I.LastCrash = true;
-      Inc(I.Crashes);
+      I.Crashes = Inc(I.Crashes);
     }
   } else {
     I.LastCrash = false;
   }
   const int my = VGACtrls::My < 0 ? 0 : (VGACtrls::My > 479 ? 479 : VGACtrls::My);
   if (my < 160)
-    Inc(I.WasU[39 - my / 4]);
+    I.WasU[39 - my / 4] = Inc(I.WasU[39 - my / 4]);
   else if (my < 320)
-    Inc(I.WasN);
+    I.WasN = Inc(I.WasN);
   else
-    Inc(I.WasT[my / 4 - 80]);
+    I.WasT[my / 4 - 80] = Inc(I.WasT[my / 4 - 80]);
   const double v = BusObj::Bus.Speed * 20;
   const double k = std::nearbyint(v < 0 ? -v : v);
-  if (k <= 180) Inc(I.WasSpd[static_cast<int>(k)]);
+  if (k <= 180) I.WasSpd[static_cast<int>(k)] = Inc(I.WasSpd[static_cast<int>(k)]);
 }
 
 double GetRating() {

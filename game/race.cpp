@@ -399,7 +399,7 @@ Boolean Pause() {
 
 void Exit() {
   ExitChosen = AskExit();
-  if (ExitChosen && Bus.Speed != 0) Inc(InfoAboutMe.Crashes);
+  if (ExitChosen && Bus.Speed != 0) InfoAboutMe.Crashes = Inc(InfoAboutMe.Crashes);
   MouseToWheel(static_cast<Integer>(BusObj::Com.Rt_), static_cast<Integer>(BusObj::Com.Acc_));
   if (!ExitChosen) GrabMouse(true);
 }
@@ -470,12 +470,12 @@ void RaceEnd() {
     const Boolean Could = CanWrite;
     BufClose(GamerBuf);
     if (Won) {
-      Inc(InfoAboutMe.Fin);
+      InfoAboutMe.Fin = Inc(InfoAboutMe.Fin);
       if (Models::EqualMap(FileName)) {
         Answer(ResultText(*Gamer), qOK, 300);
         VGAGraph::ClearBuffer();
         if (Gamer->Takts < 262144 && CanWrite) {
-          Inc(InfoAboutMe.Success);
+          InfoAboutMe.Success = Inc(InfoAboutMe.Success);
           SaveRecordDialog();
           SaveDialogRan = true;
         } else if (Gamer->Takts >= 262144 && CanWrite) {

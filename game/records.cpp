@@ -132,10 +132,17 @@ Boolean ReadRecord() {
     RRResult = Racer->Bus;
     return false;
   }
-  ExRead(Racer->MaxSpeed);
-  ExRead(Racer->AvSpeed);
-  ExRead(Racer->Dist);
-  ReadLong(Racer->StartRan);
+  // Read into locals: the record is packed, its fields cannot be bound to references.
+  double max, av, dist;
+  Longint ran;
+  ExRead(max);
+  ExRead(av);
+  ExRead(dist);
+  ReadLong(ran);
+  Racer->MaxSpeed = max;
+  Racer->AvSpeed = av;
+  Racer->Dist = dist;
+  Racer->StartRan = ran;
   BusObj::Bus.StartRan = Racer->StartRan;
   return true;
 }

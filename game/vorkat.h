@@ -153,8 +153,8 @@ extern TPlayerInfo InfoAboutMe;  // the selected player
 extern const Rtl::String15 ArrowName;  // "П.Л.Шпальник": drives with the arrow keys
 extern const Rtl::String15 HiddenBusName;  // "Гудилка": the hidden bus
 
-// Counter += 1, staying at the 64-bit limit.
-void Inc(Rtl::Comp& C);
+// Counter + 1, staying at the 64-bit limit (by value: the counters sit in a packed record).
+Rtl::Comp Inc(Rtl::Comp C);
 // "players\player" + Letters + ".plr".
 Rtl::String PlayerFileName(std::string_view Letters);
 // The two letters kept in a names-list item (positions 17 and 18).

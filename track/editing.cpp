@@ -133,7 +133,7 @@ double SqrDist(T3DPoint P, T3DPoint L) {
 // Plan view of the editor.
 
 void ShowMap(Integer X1, Integer Y1, Integer X2, Integer Y2) {
-  VGAGraph::Bar(X1, Y1, X2, Y2, 1);  // the floor only, until the plan view is built
+  StandShow(X1, Y1, X2, Y2, Map.ShX, Map.ShY, static_cast<double>(Map.Scale), false);
 }
 
 Boolean GetRealMXY(Integer MX, Integer MY, Integer& X, Integer& Y, Integer& SX, Integer& SY) {
