@@ -1,7 +1,11 @@
 // The renderer: exact pixels of small maps. The eye stands at (1000, 1000.5) looking along +X
 // unless a test says otherwise, so a point (X, Y) has depth d = X - 1000 and lies in column
 // 160 + 180 (Y - 1000.5) / d, its ground on row 100 + 250 / d.
+#include <cmath>
+#include <limits>
+
 #include "game/tests/view/viewtest.h"
+#include "game/view3d_internal.h"
 
 namespace viewtest {
 namespace {
@@ -283,3 +287,32 @@ TEST_F(Render, OpponentBox) {
 
 }  // namespace
 }  // namespace viewtest
+
+// The renderer's inline roundings give what the run time's do, on ties, on both sides of every
+// whole number, at the ends of the 32-bit range and beyond, and on values that are no numbers.
+TEST(RenderRounding, AgreesWithTheRunTime) {
+  std::vector<double> v = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, 2.4999999999999996,
+                           2147483646.5, 2147483646.9, 2147483647.0, 2147483647.5, -2147483647.5, -2147483648.0,
+                           -2147483648.5, 1e10, -1e10, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::nan(""), 4503599627370496.5,
+                           std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min()};
+  for (int k = -300; k <= 300; ++k)
+    for (double d : {-0.5, 0.0, 0.5})
+      for (double e : {0.0, 1e-9}) {
+        v.push_back(k + d + e);
+        v.push_back(k + d - e);
+        v.push_back(std::nextafter(k + d, 1e9));
+        v.push_back(std::nextafter(k + d, -1e9));
+      }
+  std::uint32_t s = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    s = s * 1664525u + 1013904223u;
+    v.push_back((static_cast<double>(s) - 2147483648.0) / (1 << (s % 24)));
+  }
+  for (double x : v) {
+    SCOPED_TRACE(x);
+    ASSERT_EQ(Vorkat::View::Nearest(x), Rtl::Round(x));
+    ASSERT_EQ(Vorkat::View::Floor(x), Rtl::LRound(x));
+    ASSERT_EQ(Vorkat::View::Ceil(x), Rtl::HRound(x));
+  }
+}
