@@ -43,17 +43,20 @@ inline bool Fits16(long x, long y) {
 
 // The loop of a real line: the major coordinate runs from A to B, the minor one starts at V and
 // grows by Step; Plot gets (major, rounded minor). Positions before Start or after End cannot
-// show: the loop ends after End, and a start far before Start is taken in one multiplication
-// (long lines of a zoomed-in plan stay fast; nearby starts keep the step-by-step sum).
+// show: the loop ends after End, and up to Start the step is added once per position without
+// plotting, so every point is the one the plain sum gives. Only a start more than 2^24 positions
+// before Start (far beyond any map at any zoom) is taken in one multiplication, against the hang
+// of a line with ends near the 32-bit limit.
 template <typename F>
 void RealLineSteps(long A, long B, long double V, long double Step, long Start, long End, F Plot) {
-  constexpr long Near = 4096;
+  constexpr long Exact = 1L << 24;
   long pos = A;
-  if (Start - pos > Near) {
+  if (Start - pos > Exact) {
     const long n = Start - pos - 1;
     V = V + n * Step;
     pos += n;
   }
+  for (; pos < Start && pos <= B; ++pos) V = V + Step;
   for (; pos <= B && pos <= End; ++pos) {
     Plot(pos, RoundL(V));
     V = V + Step;

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "platform/internal.h"
+#include "platform/pad.h"
 
 namespace Platform::Core {
 
@@ -160,11 +161,24 @@ void ResetInput() {
 void PushKey(std::uint8_t Byte) { PushKeyCode(Byte); }
 
 void PushKeyCode(int Code) {
-  if (Code >= 0 && KeyBuffer.size() < KeyBufferKeys) KeyBuffer.push_back(Code);
+  if (Code < 0 || KeyBuffer.size() >= KeyBufferKeys) return;
+  KeyBuffer.push_back(Code);
+  Pad::KeyPushed(Code);  // a gear typed on the keyboard is the gear the pad holds from then on
 }
 
 void SendScan(std::uint8_t Code) {
   if (Hook) Hook(Code);
+}
+
+bool NextLine(std::string_view Text, std::size_t& Pos, std::string_view& Line) {
+  if (Pos >= Text.size()) return false;
+  std::size_t end = Text.find('\n', Pos);
+  if (end == std::string_view::npos) end = Text.size();
+  Line = Text.substr(Pos, end - Pos);
+  Pos = end + 1;
+  while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ' || Line.back() == '\t')) Line.remove_suffix(1);
+  while (!Line.empty() && (Line.front() == ' ' || Line.front() == '\t')) Line.remove_prefix(1);
+  return true;
 }
 
 bool OpenToneLog(const std::string& Path) {
@@ -253,6 +267,7 @@ void Snapshot(std::vector<std::uint8_t>& Pixels, int& Width, int& Height) {
 void PumpEvents() {
   if (IsHeadless) Session::Pump();
   else Sdl::Pump();
+  Pad::Poll();
 }
 
 void Idle() {
@@ -264,7 +279,7 @@ void GetMouse(std::int16_t& X, std::int16_t& Y, bool& Left, bool& Right) {
   X = Mouse.X;
   Y = Mouse.Y;
   Left = Mouse.Left;
-  Right = Mouse.Right;
+  Right = Mouse.Right || Pad::Clutch();
 }
 
 void SetMousePos(std::int16_t X, std::int16_t Y) {

@@ -21,6 +21,15 @@ struct TOptions {
   bool Fullscreen = false;
   int MouseSpeed = 100;
   int Volume = 50;
+  // Gamepads and wheels.
+  bool PadOff = false;          // --pad off: no pad or wheel is opened, the script's pad commands are ignored
+  int PadDeadzone = 8;          // percent of each stick's and trigger's travel that counts as rest
+  std::string PadMapping;       // --pad-mapping FILE: game controller mappings added to SDL's database
+  struct TWheelAxes {
+    bool Set = false;
+    int Axis[3] = {0, 1, 2};      // steering, accelerator, brake
+    bool Inverted[3] = {};
+  } WheelAxes;                  // --wheel-axes: a joystick the database does not know
 };
 extern TOptions Opt;
 extern std::string ProgName;
@@ -71,6 +80,10 @@ void CloseArrived();
 void PushKey(std::uint8_t Byte);   // into the key buffer (a full buffer drops the key)
 void PushKeyCode(int Code);        // Code < 256: a character; 0x100 | ext: 0 then ext
 void SendScan(std::uint8_t Code);  // to the scan-code hook
+
+// ---- Text files read line by line (scripts, pad mappings).
+// The next line of Text from Pos on, without its line end and the blanks around it; false at the end.
+bool NextLine(std::string_view Text, std::size_t& Pos, std::string_view& Line);
 
 // ---- Speaker and tone log.
 bool OpenToneLog(const std::string& Path);  // false when it cannot be created

@@ -11,6 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/internal.h"
+#include "platform/pad.h"
 
 namespace Platform {
 
@@ -30,6 +31,11 @@ const char* const HelpText =
     "  --fullscreen        start in desktop fullscreen (Alt+Enter toggles)\n"
     "  --mouse-speed N     mouse sensitivity during a race, percent (1..1000, default 100)\n"
     "  --volume N          speaker volume 0..100 (default 50)\n"
+    "  --pad off           use no gamepad or wheel (--pad on: the default)\n"
+    "  --pad-deadzone N    rest zone of sticks, triggers and pedals, percent (0..50, default 8)\n"
+    "  --pad-mapping FILE  game controller mappings (SDL format) added to the built-in ones\n"
+    "  --wheel-axes S,A,B  axes of a wheel the mappings do not know: steering, accelerator,\n"
+    "                      brake (numbers from 0; a minus inverts an axis, e.g. 0,-2,-3)\n"
     "  --help, --version   print and exit\n"
     "  --                  ends the platform options\n";
 
@@ -56,6 +62,20 @@ int ClockValue(const std::string& V) {
   return h * 3600 + m * 60 + s;
 }
 
+// The mappings are read at start, so that a missing file or a damaged line ends the program here
+// with its name rather than leaving a pad silently unmapped later.
+void PadMappingOrFail(const std::string& File) {
+  std::error_code ec;
+  std::ifstream f;
+  if (!File.empty() && !std::filesystem::is_directory(File, ec)) f.open(File, std::ios::binary);
+  if (!f.is_open()) Fail("cannot read the pad mapping file \"" + File + "\"");
+  std::stringstream text;
+  text << f.rdbuf();
+  std::string err;
+  if (!Pad::CheckMappings(text.str(), err)) Fail("pad mapping file \"" + File + "\": " + err);
+  Core::Opt.PadMapping = File;
+}
+
 void OpenToneLogOrFail() {
   if (!Core::Opt.ToneLog.empty() && !Core::OpenToneLog(Core::Opt.ToneLog))
     Fail("cannot create the tone log \"" + Core::Opt.ToneLog + "\"");
@@ -66,6 +86,7 @@ void ResetState() {
   Core::ResetInput();
   Core::CurTone = 0;
   SetScanCodeHook(nullptr);
+  Pad::Reset();
 }
 
 }  // namespace
@@ -98,7 +119,8 @@ std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
     }
     auto takesValue = [](const std::string& n) {
       return n == "--headless" || n == "--shots" || n == "--tone-log" || n == "--clock" || n == "--heap" ||
-             n == "--scale" || n == "--mouse-speed" || n == "--volume";
+             n == "--scale" || n == "--mouse-speed" || n == "--volume" || n == "--pad" || n == "--pad-deadzone" ||
+             n == "--pad-mapping" || n == "--wheel-axes";
     };
     if (name == "--help" || name == "--version" || name == "--fullscreen") {
       if (hasValue) Fail(name + " takes no value");
@@ -137,6 +159,16 @@ std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
       Opt.MouseSpeed = static_cast<int>(IntValue(name, value, 1, 1000));
     } else if (name == "--volume") {
       Opt.Volume = static_cast<int>(IntValue(name, value, 0, 100));
+    } else if (name == "--pad") {
+      if (value != "on" && value != "off") Fail("bad value \"" + value + "\" for --pad (on or off)");
+      Opt.PadOff = value == "off";
+    } else if (name == "--pad-deadzone") {
+      Opt.PadDeadzone = static_cast<int>(IntValue(name, value, 0, 50));
+    } else if (name == "--pad-mapping") {
+      PadMappingOrFail(value);
+    } else if (name == "--wheel-axes") {
+      if (!Pad::ParseWheelAxes(value, Opt.WheelAxes))
+        Fail("bad value \"" + value + "\" for --wheel-axes (STEER,ACC,BRAKE: three different axis numbers)");
     }
   }
   std::vector<std::string> rest;

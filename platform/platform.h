@@ -14,7 +14,8 @@ namespace Platform {
 // Start-up and options.
 // Init takes the platform options off the front of the command line (--headless SCRIPT,
 // --shots DIR, --tone-log FILE, --clock HH:MM:SS, --heap BYTES, --scale N, --fullscreen,
-// --mouse-speed N, --volume N, --help, --version) and returns the program's own parameters.
+// --mouse-speed N, --volume N, --pad on|off, --pad-deadzone N, --pad-mapping FILE,
+// --wheel-axes S,A,B, --help, --version) and returns the program's own parameters.
 // Bad options or a bad script: message on standard error, exit code 2. --help and --version
 // print and exit 0. The sdl backend opens its window at the first SetMode to a graphics mode and
 // its audio device at the first Sound; a program that only uses the console opens neither. No
@@ -81,6 +82,34 @@ std::uint8_t ReadKey();  // 0 when the buffer is empty
 using ScanCodeHook = void (*)(std::uint8_t Code);
 void SetScanCodeHook(ScanCodeHook Hook);
 ScanCodeHook GetScanCodeHook();  // the hook set now (nullptr: none)
+
+// ---------------------------------------------------------------------------------------------
+// Gamepads and wheels: what a driven race tells the platform (it knows nothing else of the game).
+// While Driving is on and a pad or wheel is the device last moved (a mouse movement hands the
+// controls back to the mouse), every poll sets the virtual mouse from it: the stick or wheel
+// spans the current horizontal mouse range (its centre is the middle of the range), the right
+// trigger or accelerator pedal moves Y from AccLight to AccFull, the left trigger or brake pedal
+// from BrakeLight to BrakeFull, both released put Y at Rest. The left shoulder holds the clutch
+// (the right mouse button, and the make/break codes of Enter for keyboard driving); the right
+// shoulder, X, Y and the right stick's button ask for the gear up, down, neutral and reverse.
+// The platform keeps the gear asked for (neutral when a race starts, following the digit keys
+// and Backspace typed on the keyboard too) and puts its key ("0".."Gears", Backspace for
+// reverse) into the key buffer at every poll in which the buffer is empty, so the lever is held
+// where the player asked for it: a manual bus that refuses a gear while its clutch is engaged
+// takes it as soon as the clutch is open, and "up" always counts from the gear asked, never
+// from a gear that was refused. Outside a driven race (and always for the d-pad, A, B, Start,
+// Back) the pad's buttons are keys: d-pad arrows, A Enter, B Esc, X Tab, Start Space, Back F6.
+// The race calls SetPadDrive with Driving on when its driven frames begin and again after the
+// pause or the exit dialog, with Driving off before the pause or the exit dialog, and with
+// TPadDrive{} (Gears 0) at its end. The bands' defaults are those of the race's pedal axis.
+struct TPadDrive {
+  bool Driving = false;              // the frames of a driven race are on the screen
+  std::uint8_t Gears = 0;            // forward gears of the bus; 0: no race (the gear asked starts afresh)
+  std::int16_t AccFull = 0, AccLight = 159;        // accelerator band, pressed fully .. barely
+  std::int16_t Rest = 240;                         // no pedal
+  std::int16_t BrakeLight = 320, BrakeFull = 479;  // brake band, barely .. pressed fully
+};
+void SetPadDrive(const TPadDrive& Drive);
 
 // ---------------------------------------------------------------------------------------------
 // Timer. BIOS ticks since midnight at 1193180/65536 per second.

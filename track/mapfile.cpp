@@ -284,8 +284,14 @@ void MakeArcs() {
 }
 
 std::string CompanionName(const Rtl::String& FileName, std::string_view Ext) {
-  int p = Rtl::Pos(".", FileName.View());
-  return std::string(FileName.View().substr(0, static_cast<std::size_t>(p))) + std::string(Ext);
+  // The dot is sought in the last part of the name: folders such as ".." or "vorkat-1.0" may
+  // carry dots, and cutting there would give every map of the folder the same companions.
+  const std::string_view v = FileName.View();
+  const std::size_t slash = v.find_last_of("\\/");
+  const std::size_t from = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t dot = v.find('.', from);
+  const std::size_t keep = dot == std::string_view::npos ? 0 : dot + 1;
+  return std::string(v.substr(0, keep)) + std::string(Ext);
 }
 
 Boolean IsPlainName(std::string_view Name) {

@@ -203,8 +203,8 @@ Boolean ReadMod(const Rtl::String& FileName);  // model library into Map.DataM
 void SeekMap();   // game: F at 0 on a map file; moves F behind the map data (FPos untouched)
 void MakeArcs();  // game: marks the free ends of arches
 
-// Companion name: the file name up to and including its first "." (nothing if there is none),
-// followed by Ext ("D3D", "RCM", "RCT").
+// Companion name: the file name up to and including the first "." after its last "\" (nothing
+// if there is none), followed by Ext ("D3D", "RCM", "RCT").
 // The name is not cut to 255 characters; a name that does not fit cannot be opened or created.
 std::string CompanionName(const Rtl::String& FileName, std::string_view Ext);
 // Whether a name read from a stored file stays inside its folder: no path separator, no drive,

@@ -6,6 +6,7 @@
 
 #include "platform/headless/script.h"
 #include "platform/internal.h"
+#include "platform/pad.h"
 
 namespace Platform::Session {
 
@@ -40,10 +41,21 @@ void Run(const TCmd& c) {
       Mouse.X = static_cast<std::int16_t>(c.A);
       Mouse.Y = static_cast<std::int16_t>(c.B);
       ClampMouse();
+      Pad::MouseUsed();
       break;
     case TCmdKind::Press:
     case TCmdKind::Release:
       (c.A ? Mouse.Right : Mouse.Left) = c.Kind == TCmdKind::Press;
+      Pad::MouseUsed();
+      break;
+    case TCmdKind::PadAxis:
+      Pad::SetAxis(static_cast<Pad::Axis>(c.A), c.B);
+      break;
+    case TCmdKind::PadButton:
+      Pad::SetButton(static_cast<Pad::Button>(c.A), c.B != 0);
+      break;
+    case TCmdKind::PadRemove:
+      Pad::Neutral();
       break;
     case TCmdKind::Key:
       PushKeyCode(c.Stroke.Buffer.size() == 2 ? 0x100 | c.Stroke.Buffer[1] : c.Stroke.Buffer[0]);

@@ -3,6 +3,9 @@
 
 #include <charconv>
 
+#include "platform/internal.h"
+#include "platform/pad.h"
+
 namespace Platform::Session {
 
 namespace {
@@ -65,16 +68,10 @@ bool ParseScript(std::string_view Text, std::string_view Name, std::vector<TCmd>
     Error = std::string(Name) + ":" + std::to_string(line) + ": " + what;
     return false;
   };
-  while (pos < Text.size()) {
-    std::size_t end = Text.find('\n', pos);
-    if (end == std::string_view::npos) end = Text.size();
-    std::string_view ln = Text.substr(pos, end - pos);
-    pos = end + 1;
+  std::string_view ln;
+  while (Core::NextLine(Text, pos, ln)) {
     ++line;
-    while (!ln.empty() && (ln.back() == '\r' || ln.back() == ' ' || ln.back() == '\t')) ln.remove_suffix(1);
-    std::size_t first = ln.find_first_not_of(" \t");
-    if (first == std::string_view::npos || ln[first] == '#') continue;
-    ln = ln.substr(first);
+    if (ln.empty() || ln[0] == '#') continue;
     std::size_t sp = ln.find_first_of(" \t");
     std::string cmd = Lower(ln.substr(0, sp));
     std::string_view rest = sp == std::string_view::npos ? std::string_view() : ln.substr(sp);
@@ -150,6 +147,29 @@ bool ParseScript(std::string_view Text, std::string_view Name, std::vector<TCmd>
       TCmd c = Make(TCmdKind::Shot, line);
       c.File = std::string(args[0]);
       cmds.push_back(std::move(c));
+    } else if (cmd == "pad") {
+      std::string what = args.empty() ? std::string() : Lower(args[0]);
+      if (what == "axis") {
+        if (args.size() != 3) return fail("pad axis: expected NAME VALUE");
+        Pad::Axis a;
+        if (!Pad::AxisByName(args[1], a)) return fail("pad axis: unknown axis \"" + std::string(args[1]) + "\"");
+        TCmd c = Make(TCmdKind::PadAxis, line, static_cast<int>(a));
+        if (!Number(args[2], -32768, 32767, c.B)) return fail("pad axis: the value must be a whole number -32768..32767");
+        cmds.push_back(c);
+      } else if (what == "button") {
+        if (args.size() != 3) return fail("pad button: expected NAME down or up");
+        Pad::Button b;
+        if (!Pad::ButtonByName(args[1], b))
+          return fail("pad button: unknown button \"" + std::string(args[1]) + "\"");
+        std::string state = Lower(args[2]);
+        if (state != "down" && state != "up") return fail("pad button: expected down or up, not \"" + std::string(args[2]) + "\"");
+        cmds.push_back(Make(TCmdKind::PadButton, line, static_cast<int>(b), state == "down"));
+      } else if (what == "remove") {
+        if (args.size() != 1) return fail("pad remove: too many arguments");
+        cmds.push_back(Make(TCmdKind::PadRemove, line));
+      } else {
+        return fail("pad: expected axis, button or remove");
+      }
     } else if (cmd == "exit") {
       if (!want(0, "nothing")) return false;
       cmds.push_back(Make(TCmdKind::Exit, line));

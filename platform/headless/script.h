@@ -10,12 +10,13 @@
 
 namespace Platform::Session {
 
-enum class TCmdKind : std::uint8_t { Wait, Move, Press, Release, Key, Hold, Unhold, Shot, Exit, Close };
+enum class TCmdKind : std::uint8_t { Wait, Move, Press, Release, Key, Hold, Unhold, Shot, Exit, Close, PadAxis, PadButton, PadRemove };
 
 struct TCmd {
   TCmdKind Kind = TCmdKind::Exit;
   int Line = 0;                 // 1-based line of the script
-  int A = 0, B = 0;         // wait: ticks; move: X, Y; press/release: 0 left, 1 right; hold: scan code
+  int A = 0, B = 0;         // wait: ticks; move: X, Y; press/release: 0 left, 1 right; hold: scan code;
+                            // pad axis: axis, value; pad button: button, 1 down / 0 up
   std::string File;         // shot (UTF-8 host name)
   Keys::TStroke Stroke;     // key
 };

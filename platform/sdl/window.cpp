@@ -18,6 +18,8 @@
 
 #include "platform/internal.h"
 #include "platform/sdl/keymap.h"
+#include "platform/pad.h"
+#include "platform/sdl/pad.h"
 #include "runtime/rtl.h"
 
 namespace Platform::Sdl {
@@ -232,6 +234,7 @@ void TextInput(const char* Utf8) {
 }
 
 void Handle(const SDL_Event& E) {
+  PadEvent(E);
   switch (E.type) {
     case SDL_QUIT:
       CloseArrived();
@@ -270,16 +273,19 @@ void Handle(const SDL_Event& E) {
         if (SDL_GetRelativeMouseMode()) {
           AccX += E.motion.xrel * Opt.MouseSpeed / 100.0;
           AccY += E.motion.yrel * Opt.MouseSpeed / 100.0;
+          if (E.motion.xrel || E.motion.yrel) Pad::MouseUsed();
         }
       } else if (E.motion.x == WarpX && E.motion.y == WarpY) {
         WarpX = WarpY = -1;
       } else {
         AbsoluteMouse(E.motion.x, E.motion.y);
+        Pad::MouseUsed();
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = E.type == SDL_MOUSEBUTTONDOWN;
+      Pad::MouseUsed();
       int b = E.button.button == SDL_BUTTON_LEFT ? 0 : E.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
       if (b >= 0) {
         bool state = b == 0 ? Mouse.Left : Mouse.Right;
@@ -363,6 +369,7 @@ void OpenWindow() {
   PalDirty = true;
   LastRender = 0;
   UpdateGrab();
+  PadOpen();
 }
 
 }  // namespace
@@ -410,6 +417,7 @@ void Stop() {
   Win = nullptr;
   Started = false;
   HeldScans.clear();
+  PadClose();
   SDL_Quit();
 }
 

@@ -52,6 +52,43 @@ TEST(Options, BadOptionsEndWithCode2AndOneLine) {
     EXPECT_EXIT(InitWith(c.Args), ::testing::ExitedWithCode(2), c.Message) << c.Args[1];
 }
 
+TEST(Options, PadOptions) {
+  const std::string good = WriteScript("pads.txt", "# one pad\n03000000de280000ff11000001000000,Pad,a:b0,leftx:a0\n");
+  const std::string bad = WriteScript("badpads.txt", "\n03000000de280000ff11000001000000,Pad,a:b0\nhello\n");
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Message;
+  } cases[] = {
+      {{"prog", "--pad", "maybe"}, "^prog: bad value \"maybe\" for --pad \\(on or off\\) \\(try --help\\)\n$"},
+      {{"prog", "--pad-deadzone", "51"}, "^prog: bad value \"51\" for --pad-deadzone \\(0..50\\)"},
+      {{"prog", "--wheel-axes", "0,1"}, "^prog: bad value \"0,1\" for --wheel-axes \\(STEER,ACC,BRAKE"},
+      {{"prog", "--wheel-axes", "2,2,3"}, "^prog: bad value \"2,2,3\" for --wheel-axes"},
+      {{"prog", "--pad-mapping", "/nonexistent/pads.txt"},
+       "^prog: cannot read the pad mapping file \"/nonexistent/pads.txt\" \\(try --help\\)\n$"},
+      {{"prog", "--pad-mapping", "/"}, "^prog: cannot read the pad mapping file \"/\""},
+      {{"prog", "--pad-mapping", bad}, "^prog: pad mapping file \".*badpads.txt\": line 3: expected GUID,name,bindings"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EXIT(InitWith(c.Args), ::testing::ExitedWithCode(2), c.Message) << c.Args[1] << " " << c.Args[2];
+
+  const std::string p = WriteScript("pad.script", "wait 1\n");
+  InitWith({"prog", "--pad", "off", "--pad-deadzone=20", "--pad-mapping", good, "--wheel-axes", "1,-2,3", "--headless", p});
+  EXPECT_TRUE(Core::Opt.PadOff);
+  EXPECT_EQ(Core::Opt.PadDeadzone, 20);
+  EXPECT_EQ(Core::Opt.PadMapping, good);
+  EXPECT_TRUE(Core::Opt.WheelAxes.Set);
+  EXPECT_EQ(Core::Opt.WheelAxes.Axis[1], 2);
+  EXPECT_TRUE(Core::Opt.WheelAxes.Inverted[1]);
+  InitWith({"prog", "--headless", p});  // a new start has the defaults again
+  EXPECT_FALSE(Core::Opt.PadOff);
+  EXPECT_EQ(Core::Opt.PadDeadzone, 8);
+  EXPECT_TRUE(Core::Opt.PadMapping.empty());
+  EXPECT_FALSE(Core::Opt.WheelAxes.Set);
+  Shutdown();
+  Core::Opt = Core::TOptions{};
+  for (const std::string& f : {good, bad, p}) std::filesystem::remove(f);
+}
+
 TEST(Options, HelpAndVersionEndWithCode0) {
   EXPECT_EXIT(InitWith({"prog", "--help", "--frob"}), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(InitWith({"prog", "--volume", "3", "--version"}), ::testing::ExitedWithCode(0), "");

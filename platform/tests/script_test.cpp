@@ -6,20 +6,16 @@
 #include <vector>
 
 #include "platform/headless/script.h"
+#include "platform/tests/session.h"
 #include "platform/internal.h"
 
 namespace {
 
 using namespace Platform;
 
-std::vector<std::uint8_t> Scans;
-void Collect(std::uint8_t c) { Scans.push_back(c); }
-
-std::vector<std::uint8_t> DrainKeys() {
-  std::vector<std::uint8_t> k;
-  while (KeyPressed()) k.push_back(ReadKey());
-  return k;
-}
+using SessionTest::Collect;
+using SessionTest::DrainKeys;
+using SessionTest::Scans;
 
 // Lets one tick pass, as a program's wait loop does.
 void Tick() { WaitTickChange(Ticks()); }

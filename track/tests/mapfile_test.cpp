@@ -307,12 +307,15 @@ TEST_F(MapFile, MakeArcsMarksFreeEnds) {
   }
 }
 
-TEST(CompanionName, CutAtTheFirstDot) {
+TEST(CompanionName, CutAtTheFirstDotOfTheLastPart) {
   struct Case { const char* Name; const char* D3D; } cases[] = {
       {"maps\\track.rc", "maps\\track.D3D"},
       {"track", "D3D"},
       {"a.b.rc", "a.D3D"},
-      {"..\\maps\\track.rc", ".D3D"},
+      {"..\\maps\\track.rc", "..\\maps\\track.D3D"},
+      {"vorkat-1.0\\maps\\city.rc", "vorkat-1.0\\maps\\city.D3D"},
+      {"..\\maps\\track", "D3D"},
+      {"../maps/x.y.rc", "../maps/x.D3D"},
       {"records\\x.rcr", "records\\x.D3D"},
       {"", "D3D"},
   };

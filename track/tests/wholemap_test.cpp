@@ -391,19 +391,26 @@ TEST_F(WholeMap, CompanionNamesOnDiskAreMatchedInAnyCase) {
 
 TEST_F(WholeMap, NameWithoutADotAndPathWithLeadingDots) {
   RichMap();
-  // The companions' names are cut at the first dot of the whole name: here the one of "..",
-  // which gives ".D3D" and the like, names without a base that DOS refused. The save fails
-  // with nothing written, rather than hiding the track's companions from every list.
+  // The companions' names are cut at the first dot after the last folder: a path through ".."
+  // keeps its four files together, next to the map, and the track reloads from there.
   std::filesystem::path here = std::filesystem::current_path();
   std::string up = "..\\" + here.filename().string() + "\\" + Dir + "\\lead.rc";
   Rtl::String name(up);
-  EXPECT_FALSE(Models::SaveMap(name));
+  ASSERT_TRUE(Models::SaveMap(name));
   for (const char* c : {".D3D", ".RCM", ".RCT"}) EXPECT_FALSE(std::filesystem::exists(here / c)) << c;
-  EXPECT_FALSE(std::filesystem::exists(HostIn("lead.rc")));
+  for (const char* f : {"lead.rc", "lead.D3D", "lead.RCM", "lead.RCT"})
+    EXPECT_TRUE(std::filesystem::exists(HostIn(f))) << f;
+  const Models::Integer Lines = Map.DataL->Count, Objects = Map.DataO->Count;
+  Rtl::String fresh;
+  ASSERT_TRUE(Models::NewMap(fresh));
+  ASSERT_TRUE(Models::OpenMap(name));
+  EXPECT_EQ(Map.DataL->Count, Lines);
+  EXPECT_EQ(Map.DataO->Count, Objects);
+  EXPECT_TRUE(Models::EqualMap(name));
 
   Rtl::String plain = Name("nodot");
   ASSERT_TRUE(Models::SaveMap(plain));
-  // The cut falls at the first dot, none here: "D3D", "RCM", "RCT" in the current folder.
+  // No dot in the last part: "D3D", "RCM", "RCT" in the current folder.
   for (const char* c : {"D3D", "RCM", "RCT"}) {
     EXPECT_TRUE(std::filesystem::exists(here / c)) << c;
     std::filesystem::remove(here / c);

@@ -1,0 +1,116 @@
+// The editor program end to end: headless sessions in a scratch game folder (maps\ with the
+// program and the font, textures\ with two textures), started as the README says.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "editor/tests/main/editortest.h"
+#include "platform/platform.h"
+#include "track/models.h"
+#include "track/testmaps/testmaps.h"
+
+namespace {
+
+using namespace ZemlorTest;
+using Models::Map;
+
+class Session : public ::testing::Test {
+ protected:
+  GameFolder G{"session", true};
+  std::string Out, Err;
+
+  static void SetUpTestSuite() { Platform::InitHeadless("", false); }
+
+  // Runs "./zemlor Args" in maps\ with the script; returns the exit code.
+  int Run(const std::string& Script, const std::string& Args = "") {
+    std::ofstream(G.Maps() / "session.txt") << Script;
+    fs::remove(G.Maps() / "rc.txt");
+    const std::string cmd = "cd '" + G.Maps().string() + "' && { ./zemlor --headless session.txt --shots . " + Args +
+                            " >out.txt 2>err.txt; echo $? >rc.txt; }";
+    if (std::system(cmd.c_str()) != 0) return -1;
+    const auto o = TambloTest::ReadAll(G.Maps() / "out.txt"), e = TambloTest::ReadAll(G.Maps() / "err.txt");
+    Out.assign(o.begin(), o.end());
+    Err.assign(e.begin(), e.end());
+    int rc = -1;
+    std::ifstream(G.Maps() / "rc.txt") >> rc;
+    return rc;
+  }
+  // The number of lines of a map in maps\, read back through the map unit (-1: no such map).
+  int LinesOf(const std::string& Base) {
+    TestMaps::Begin();
+    Rtl::String n((G.Maps() / (Base + ".rc")).string());
+    if (!Models::OpenMap(n)) return -1;
+    return Map.DataL->Count;
+  }
+  void WriteMap(const std::string& Base, int Lines) {
+    TestMaps::Begin();
+    for (int i = 0; i < Lines; ++i) TestMaps::Wall(5000, 5000 + 10 * i, 5100, 5000 + 10 * i);
+    ASSERT_TRUE(TestMaps::Save((G.Maps() / (Base + ".rc")).string()));
+  }
+};
+
+// Exit with nothing to lose: the question, Enter says yes.
+const std::string Leave = Key("Esc") + Key("Enter") + "wait 5\n";
+
+TEST_F(Session, StartedWithoutANameSavesUnderTheNameTyped) {
+  EXPECT_EQ(Run(Drag(100, 100, 200, 100) + Key("F2") + "wait 2\n" + TypeName("first") + Leave), 0) << Err;
+  EXPECT_EQ(LinesOf("first"), 1);
+  EXPECT_EQ(Out, "") << "no memory report";
+}
+
+TEST_F(Session, ANameGetsItsExtensionAndAMissingMapGivesANewOne) {
+  struct Case {
+    const char* What;
+    const char* Args;
+    const char* SavedAs;
+    int Lines;
+  };
+  // F2 saves under the file name the editor holds: the opened map, or (after a failed open, an
+  // empty name) the name typed into the dialog.
+  const Case Cases[] = {
+      {"dot-less", "track", "track", 3},
+      {"with its extension", "track.rc", "track", 3},
+      {"with a folder in host form", "../maps/track", "track", 3},
+      {"missing", "missing", "other", 1},
+  };
+  for (const Case& c : Cases) {
+    WriteMap("track", 2);
+    fs::remove(G.Maps() / "other.rc");
+    const std::string Dialog = std::string(c.SavedAs) == "other" ? "wait 2\n" + TypeName("other") : "";
+    EXPECT_EQ(Run(Drag(100, 100, 200, 100) + Key("F2") + Dialog + Leave, c.Args), 0) << c.What << Err;
+    EXPECT_EQ(LinesOf(c.SavedAs), c.Lines) << c.What;
+    EXPECT_FALSE(fs::exists(G.Maps() / "missing.rc")) << c.What;
+    if (std::string(c.SavedAs) == "track") {
+      EXPECT_FALSE(fs::exists(G.Maps() / "other.rc")) << c.What;
+    }
+  }
+}
+
+TEST_F(Session, F4WritesTheScreenAsShownWithoutTheCursor) {
+  WriteMap("shot", 3);
+  ASSERT_EQ(Run(Move(300, 300) + Key("F4") + "wait 2\nshot seen.bmp\n" + Leave, "shot"), 0) << Err;
+  TambloTest::Bmp F4, Seen;
+  ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "zemlor.bmp", F4));
+  ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "seen.bmp", Seen));
+  ASSERT_EQ(F4.W, 640);
+  ASSERT_EQ(F4.H, 480);
+  ASSERT_EQ(Seen.W, 640);
+  int Differ = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const auto* a = F4.Pal[F4.Index(x, y)];
+      const auto* b = Seen.Pal[Seen.Index(x, y)];
+      const bool Same = a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+      const bool Cursor = x >= 300 && x < 316 && y >= 300 && y < 316;
+      if (!Same) {
+        ++Differ;
+        EXPECT_TRUE(Cursor) << x << "," << y;
+        if (!Cursor) return;
+      }
+    }
+  EXPECT_GT(Differ, 0) << "the shot shows the cursor";
+}
+
+}  // namespace
