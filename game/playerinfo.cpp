@@ -20,12 +20,11 @@ std::string Num(Rtl::Comp C) { return Rtl::IntToStr(C).Str(); }
 std::string Fixed(double V, int Decimals) { return Rtl::RealToStr(V, 0, Decimals).Str(); }
 
 // S[j] = the sum of Was[i] over the i of 0..Last with |i - j| <= 2.
-template <std::size_t N>
-void Smooth(const Rtl::Comp (&Was)[N], int Last, double* S) {
+void Smooth(const void* Was, int Last, double* S) {
   for (int j = 0; j <= Last; ++j) {
     S[j] = 0;
     for (int i = j - 2; i <= j + 2; ++i)
-      if (i >= 0 && i <= Last) S[j] += static_cast<double>(Was[i]);
+      if (i >= 0 && i <= Last) S[j] += static_cast<double>(CompAt(Was, i));
   }
 }
 
@@ -51,9 +50,9 @@ void DrawPlayerInfo() {
   VGACtrls::Rectangle(42, 42, 597, 437, 15);
 
   double U[40], T[40], V[180];
-  Smooth(I.WasU, 39, U);
-  Smooth(I.WasT, 39, T);
-  Smooth(I.WasSpd, 179, V);
+  Smooth(&I.WasU, 39, U);
+  Smooth(&I.WasT, 39, T);
+  Smooth(&I.WasSpd, 179, V);
 
   OutTextXY(50, 50, Txt(Rtl::CP("Имя: "), I.Name.View()), 15);
   OutTextXY(50, 58, Txt(Rtl::CP("Игр: "), Num(I.Games)), 15);
@@ -64,7 +63,7 @@ void DrawPlayerInfo() {
 
   OutTextXY(330, 50, Rtl::CP("Использование автобусов:"), 15);
   double total = 0;
-  for (Rtl::Comp c : I.WasBus) total += static_cast<double>(c);
+  for (int i = 0; i < 5; ++i) total += static_cast<double>(CompAt(&I.WasBus, i));
   if (total == 0) total = 1;
   for (int i = 0; i < 5; ++i)
     OutTextXY(340, static_cast<Integer>(58 + 8 * i),

@@ -32,18 +32,18 @@ Rtl::Comp GetComp(const Byte* P) {
   return static_cast<Rtl::Comp>(u);
 }
 
-template <std::size_t N>
-void PutComps(Byte*& P, const Rtl::Comp (&A)[N]) {
-  for (Rtl::Comp c : A) {
-    PutComp(P, c);
+// The counter arrays of the packed record, N elements at A, through their bytes.
+void PutComps(Byte*& P, const void* A, int N) {
+  for (int k = 0; k < N; ++k) {
+    PutComp(P, CompAt(A, k));
     P += 8;
   }
 }
 
-template <std::size_t N>
-void GetComps(const Byte*& P, Rtl::Comp (&A)[N]) {
-  for (Rtl::Comp& c : A) {
-    c = GetComp(P);
+void GetComps(const Byte*& P, void* A, int N) {
+  for (int k = 0; k < N; ++k) {
+    const Rtl::Comp c = GetComp(P);
+    std::memcpy(static_cast<Byte*>(A) + 8 * k, &c, sizeof c);
     P += 8;
   }
 }
@@ -56,12 +56,12 @@ void Encode(const TPlayerInfo& I, Byte Out[InfoSize]) {
     p += 8;
   }
   *p++ = I.LastCrash ? 1 : 0;
-  PutComps(p, I.WasBus);
-  PutComps(p, I.WasU);
-  PutComps(p, I.WasT);
+  PutComps(p, &I.WasBus, 5);
+  PutComps(p, &I.WasU, 40);
+  PutComps(p, &I.WasT, 40);
   PutComp(p, I.WasN);
   p += 8;
-  PutComps(p, I.WasSpd);
+  PutComps(p, &I.WasSpd, 181);
   *p = I.Valid ? 1 : 0;
 }
 
@@ -69,17 +69,23 @@ void Decode(const Byte In[InfoSize], TPlayerInfo& I) {
   I.Name.SetLength(In[0] > 31 ? 31 : In[0]);
   std::memcpy(I.Name.S + 1, In + 1, 31);
   const Byte* p = In + 32;
-  for (Rtl::Comp* c : {&I.Takts, &I.Games, &I.Fin, &I.Exit, &I.Success, &I.Crashes}) {
-    *c = GetComp(p);
+  const auto next = [&p]() {
+    const Rtl::Comp c = GetComp(p);
     p += 8;
-  }
+    return c;
+  };
+  I.Takts = next();
+  I.Games = next();
+  I.Fin = next();
+  I.Exit = next();
+  I.Success = next();
+  I.Crashes = next();
   I.LastCrash = *p++ != 0;
-  GetComps(p, I.WasBus);
-  GetComps(p, I.WasU);
-  GetComps(p, I.WasT);
-  I.WasN = GetComp(p);
-  p += 8;
-  GetComps(p, I.WasSpd);
+  GetComps(p, &I.WasBus, 5);
+  GetComps(p, &I.WasU, 40);
+  GetComps(p, &I.WasT, 40);
+  I.WasN = next();
+  GetComps(p, &I.WasSpd, 181);
   I.Valid = *p != 0;
 }
 

@@ -50,9 +50,6 @@ Boolean CantSave() {
   return false;
 }
 
-// The track's plan view in the check's box (mode smAll); drawn by the map unit's minimap.
-void PlanView() {}
-
 }  // namespace
 
 Boolean StoreRecord(const Rtl::String& FileName) {
@@ -64,39 +61,32 @@ Boolean StoreRecord(const Rtl::String& FileName) {
   // "tmp.rec" must hold this run and nothing else (a stale one would head the record).
   if (SizeOf(TmpRec.View()) != 4 * static_cast<Longint>(Gamer->Takts)) return CantSave();
 
+  // The track goes first through the map unit under a name of its own in the same folder,
+  // then the record's four files are made from it in one save and put in place together.
   Rtl::String temp = S(folder + std::string(TempBase) + ".rc$");
   const std::string temps[4] = {temp.Str(), Models::CompanionName(temp, "D3D"), Models::CompanionName(temp, "RCM"),
                                 Models::CompanionName(temp, "RCT")};
   const std::string targets[4] = {name, Models::CompanionName(FileName, "D3D"),
                                   Models::CompanionName(FileName, "RCM"), Models::CompanionName(FileName, "RCT")};
-  auto dropTemps = [&]() {
-    for (const std::string& t : temps) EraseQuietly(t);
-    return CantSave();
-  };
-  if (!Models::SaveMap(temp)) return dropTemps();
-
-  using Models::F;
-  Rtl::IOResult();
-  Rtl::Assign(F, temps[0]);
-  Rtl::Reset(F, 1);
-  if (Rtl::IOResult() != 0) return dropTemps();
-  const Longint mapSize = Rtl::FileSize(F);
-  Rtl::Seek(F, mapSize);
-  WriteRecord();
-  CopyFrom(F, TmpRec);
-  Boolean ok = Rtl::IOResult() == 0;
-  Rtl::Close(F);
-  ok = Rtl::IOResult() == 0 && ok;
-  // Read back: the map, the header and every command of the run.
-  const Longint want = mapSize + 34 + Gamer->Name.Length() + 4 * static_cast<Longint>(Gamer->Takts);
-  if (!ok || SizeOf(temps[0]) != want) return dropTemps();
-  for (int k = 3; k >= 0; --k) {
-    Rtl::File t;
-    Rtl::Assign(t, temps[k]);
-    Rtl::Rename(t, targets[k]);
-    if (Rtl::IOResult() != 0) return dropTemps();
+  Boolean ok = Models::SaveMap(temp);
+  const Longint mapSize = ok ? SizeOf(temps[0]) : -1;
+  if (ok) {
+    const std::string_view t[4] = {targets[0], targets[1], targets[2], targets[3]};
+    Rtl::TSafeSave save;
+    ok = Rtl::BeginSave(save, t, 4) && CopyFrom(save.F[0], temp);
+    if (ok) {
+      WriteRecordTo(save.F[0]);
+      ok = Rtl::IOResult() == 0 && CopyFrom(save.F[0], TmpRec);
+    }
+    for (int k = 1; k < 4 && ok; ++k) ok = CopyFrom(save.F[k], S(temps[k]));
+    // Read back: the map, the header and every command of the run.
+    const Longint want = mapSize + 34 + Gamer->Name.Length() + 4 * static_cast<Longint>(Gamer->Takts);
+    ok = ok && Rtl::FileSize(save.F[0]) == want && Rtl::IOResult() == 0;
+    ok = ok && Rtl::CommitSave(save);
+    if (!ok) Rtl::AbortSave(save);
   }
-  return true;
+  for (const std::string& t : temps) EraseQuietly(t);
+  return ok ? true : CantSave();
 }
 
 void SaveRecordDialog() {
@@ -187,7 +177,7 @@ Boolean CheckRecord() {
   VGACtrls::Rectangle(222, 122, 417, 357, 15);
   MidTextXY(320, 146, Rtl::CP("проверка записи..."), 14);
   MidTextXY(320, 154, Rtl::CP("ESC - прервать"), 14);
-  PlanView();
+  Models::ShowMinimap(240, 180, 400, 340, Models::smAll);
   VGAGraph::OutBuffer(VGAGraph::GetMaxY);
 
   Bus.StartRan = TrRacer->StartRan;

@@ -20,8 +20,11 @@ namespace {
 // The last header read began one command (4 bytes) after the expected place.
 Boolean HeaderLate = false;
 
+// Where the writers of a header write: the map unit's F, or the file WriteRecordTo was given.
+Rtl::File* Out = &Models::F;
+
 void WriteByteF(Byte B) {
-  Rtl::BlockWrite(Models::F, &B, 1);
+  Rtl::BlockWrite(*Out, &B, 1);
 }
 }  // namespace
 
@@ -163,25 +166,35 @@ void WriteRecord() {
   WriteLong(BusObj::Bus.StartRan);
 }
 
+void WriteRecordTo(Rtl::File& To) {
+  Out = &To;
+  WriteRecord();
+  Out = &Models::F;
+}
+
 Longint RecSeek() {
   return 8 * static_cast<Longint>(Models::Map.DataL->Count) + 62 + Racer->Name.Length() + (HeaderLate ? 4 : 0);
 }
 
-void CopyFrom(Rtl::File& To, const Rtl::String& Name) {
+Boolean CopyFrom(Rtl::File& To, const Rtl::String& Name) {
   Rtl::File From;
   Rtl::Assign(From, Name.View());
-  Rtl::Reset(From, 1);
-  if (Rtl::IOResult() != 0) return;
-  Byte buf[4096];
+  VGACtrls::ByteReset(From);
+  if (Rtl::IOResult() != 0) return false;
+  Byte buf[8192];
+  Boolean ok = true;
   for (;;) {
     Word got = 0;
     Rtl::BlockRead(From, buf, sizeof buf, &got);
-    if (Rtl::IOResult() != 0 || got == 0) break;
+    if (Rtl::IOResult() != 0) ok = false;
+    if (!ok || got == 0) break;
     Rtl::BlockWrite(To, buf, got);
-    if (got < sizeof buf) break;
+    if (Rtl::IOResult() != 0) ok = false;
+    if (!ok || got < sizeof buf) break;
   }
   Rtl::Close(From);
   Rtl::IOResult();
+  return ok;
 }
 
 Boolean ReadRecordFile(const Rtl::String& Name, Longint& CommandsAt) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -78,11 +79,13 @@ void WriteLong(Longint L);
 Boolean ReadRecord();
 // Gamer as a header at the current position of F (weather of the run, seed of the driven Bus).
 void WriteRecord();
+void WriteRecordTo(Rtl::File& To);  // the same at the current position of another open file
 // Offset of the commands in a record whose header is in Racer and whose track is the loaded map
 // (4 more when the last header read began one command late).
 Longint RecSeek();
-// Appends every byte of the file Name to the open file To; nothing when Name cannot be opened.
-void CopyFrom(Rtl::File& To, const Rtl::String& Name);
+// Appends every byte of the file Name to the open file To; false when Name cannot be read or
+// a write fails (To then holds what was written before).
+Boolean CopyFrom(Rtl::File& To, const Rtl::String& Name);
 // The loaded track, the header of Gamer and the commands of "tmp.rec" as the record FileName
 // with its three companions. On failure the message is shown, nothing is left behind and the
 // previous record of that name stays as it was.
@@ -155,6 +158,13 @@ extern const Rtl::String15 HiddenBusName;  // "Гудилка": the hidden bus
 
 // Counter + 1, staying at the 64-bit limit (by value: the counters sit in a packed record).
 Rtl::Comp Inc(Rtl::Comp C);
+// Element K of a counter array of the packed record, read through its bytes (it is not aligned,
+// so neither the array nor an element may be bound to a reference): CompAt(&I.WasU, K).
+inline Rtl::Comp CompAt(const void* A, int K) {
+  Rtl::Comp c;
+  std::memcpy(&c, static_cast<const Rtl::Byte*>(A) + 8 * K, sizeof c);
+  return c;
+}
 // "players\player" + Letters + ".plr".
 Rtl::String PlayerFileName(std::string_view Letters);
 // The two letters kept in a names-list item (positions 17 and 18).

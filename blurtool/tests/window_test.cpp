@@ -23,20 +23,13 @@ TEST(TambloWindow, OpenBlurPreviewScreenshotExit) {
   const Codes pic = NoisePicture(64, 48, 77);
   WriteBmp8(s.Dir / "pic.bmp", pic);
   // Keys go to the program's window; the pauses leave the program a few ticks for each.
-  std::ofstream(s.Dir / "drive.sh") << R"(#!/bin/sh
+  std::ofstream(s.Dir / "drive.sh") << "#!/bin/sh\n" << XvfbTest::WindowShell << R"(
 cd "$1" || exit 1
 # In a sanitizer build the leak check stays off here: the system's D-Bus library, opened by SDL,
 # keeps blocks to the end. The headless sessions check the program's own heap.
 ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ./tamblo --scale 1 >out.txt 2>err.txt &
 pid=$!
-wid=""
-for i in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { kill $pid; echo nowindow >rc.txt; exit 0; }
-xdotool windowfocus --sync "$wid" 2>/dev/null
+findwindow || { echo nowindow >rc.txt; exit 0; }
 xdotool mousemove --window "$wid" 20 400
 sleep 0.5
 k() { xdotool key --delay 120 "$@"; sleep 0.5; }
@@ -57,10 +50,7 @@ k Escape
 sleep 0.5
 k Escape
 k Return
-for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && { kill $pid; echo hung >rc.txt; exit 0; }
-wait $pid
-echo $? >rc.txt
+endwith rc.txt
 )";
   XvfbTest::Xvfb x;
   std::string why;
@@ -98,16 +88,7 @@ echo $? >rc.txt
   EXPECT_EQ(s.Run(Open("pic") + "move 639 479\n" + Shot("main.bmp") + "exit\n"), 0);
   const Bmp headless = s.Shot("main.bmp");
   ASSERT_EQ(headless.W, 640);
-  int bad = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      if (x == 639 && y == 479) continue;
-      const std::uint8_t* got = &shown[(static_cast<std::size_t>(y) * 640 + x) * 3];
-      const auto& pal = headless.Pal[headless.Index(x, y)];
-      if ((got[0] != pal[0] || got[1] != pal[1] || got[2] != pal[2]) && bad++ < 5)
-        ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is " << int(got[0]) << "," << int(got[1]) << ","
-                      << int(got[2]) << " instead of " << int(pal[0]) << "," << int(pal[1]) << "," << int(pal[2]);
-    }
+  EXPECT_EQ(XvfbTest::ScreenDiff(shown, [&](int x, int y) { return headless.Pal[headless.Index(x, y)]; }), "");
   if (const char* keep = std::getenv("TAMBLO_KEEP_SHOT")) fs::copy_file(s.Dir / "shot.png", keep, fs::copy_options::overwrite_existing);
 }
 

@@ -27,6 +27,51 @@ inline bool OnPath(const char* Prog) {
   return WIFEXITED(st) && WEXITSTATUS(st) == 0;
 }
 
+// Shell functions for the scripts that drive a program in the window (put them at the top of a
+// script). After a program is started in the background (pid=$!): "findwindow" waits for its
+// window, leaves its id in $wid and focuses it (status 1: no window, the program is killed);
+// "endwith FILE" waits up to 5 s for the program to end and writes its exit code to FILE, or
+// "hung" (the program is killed).
+inline const char* const WindowShell = R"(
+findwindow() {
+  wid=""
+  for i in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { kill $pid; return 1; }
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  return 0
+}
+endwith() {
+  for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $pid 2>/dev/null && { kill $pid; echo hung >"$1"; return; }
+  wait $pid
+  echo $? >"$1"
+}
+)";
+
+// The pixels of a 640x480 RGB capture of the window that differ from Want(X, Y) (three bytes,
+// red, green, blue), the first five described; the cursor's corner pixel (639, 479) is left out.
+// Empty when the window showed exactly the wanted screen.
+template <typename W>
+std::string ScreenDiff(const std::vector<std::uint8_t>& Shown, W Want) {
+  std::string diff;
+  int bad = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (x == 639 && y == 479) continue;
+      const std::uint8_t* got = &Shown[(static_cast<std::size_t>(y) * 640 + x) * 3];
+      const std::uint8_t* want = Want(x, y);
+      if ((got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) && bad++ < 5)
+        diff += "window pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(got[0]) +
+                "," + std::to_string(got[1]) + "," + std::to_string(got[2]) + " instead of " +
+                std::to_string(want[0]) + "," + std::to_string(want[1]) + "," + std::to_string(want[2]) + "\n";
+    }
+  return diff;
+}
+
 struct Xvfb {
   pid_t Pid = -1;
   int Display = -1;

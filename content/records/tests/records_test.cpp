@@ -82,9 +82,9 @@ TEST_F(SampleRecords, CarryTheirTrackAndReplayToTheFinishOnBoth) {
     EXPECT_EQ(Vorkat::Racer->Name, Rtl::CP("Автопилот"));
     EXPECT_EQ(Vorkat::Racer->Bus, P.Bus);
     EXPECT_EQ(Vorkat::Racer->Wth, P.Weather);
-    EXPECT_EQ(Vorkat::Racer->StartRan, P.Seed);
-    EXPECT_GT(Vorkat::Racer->Takts, 500);
-    EXPECT_GT(Vorkat::Racer->Dist, 200);
+    EXPECT_EQ(+Vorkat::Racer->StartRan, P.Seed);
+    EXPECT_GT(+Vorkat::Racer->Takts, 500);
+    EXPECT_GT(+Vorkat::Racer->Dist, 200);
     // To the finish on its own copy and on the track.
     std::uint64_t Own = 0, OnTrack = 0;
     EXPECT_TRUE(Samples::Replays(Rec, "", &Own));

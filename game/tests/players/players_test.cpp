@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "game/tests/players/sample.h"
 #include "game/tests/records/gametest.h"
 
 using namespace Vorkat;
@@ -89,10 +90,10 @@ TEST(PlayerFile, DamagedShortLongAndMissingFiles) {
   WriteBytes("players/short.plr", std::vector<Byte>(full.begin(), full.begin() + 45));
   ReadInfo(S("players\\short.plr"));
   EXPECT_EQ(InfoAboutMe.Name.Str(), C("Пётр"));
-  EXPECT_EQ(InfoAboutMe.Takts, 0x0102030405060708);
-  EXPECT_EQ(InfoAboutMe.Games, 2 & 0x1F) << "five bytes of Games: the low ones";
-  EXPECT_EQ(InfoAboutMe.Fin, 0);
-  EXPECT_EQ(InfoAboutMe.WasSpd[180], 0);
+  EXPECT_EQ(+InfoAboutMe.Takts, 0x0102030405060708);
+  EXPECT_EQ(+InfoAboutMe.Games, 2 & 0x1F) << "five bytes of Games: the low ones";
+  EXPECT_EQ(+InfoAboutMe.Fin, 0);
+  EXPECT_EQ(+InfoAboutMe.WasSpd[180], 0);
   EXPECT_TRUE(InfoAboutMe.Valid);
 
   // A long file: its first 2218 bytes.
@@ -100,7 +101,7 @@ TEST(PlayerFile, DamagedShortLongAndMissingFiles) {
   longer.resize(3000, 0xEE);
   WriteBytes("players/long.plr", longer);
   ReadInfo(S("players\\long.plr"));
-  EXPECT_EQ(InfoAboutMe.WasSpd[180], 1180);
+  EXPECT_EQ(+InfoAboutMe.WasSpd[180], 1180);
 
   // Out-of-range bytes: a name length above 31, Boolean bytes other than 0 and 1.
   auto odd = full;
@@ -222,9 +223,9 @@ TEST(PlayerFile, AllNamesSortedWithTheirLetters) {
   InfoAboutMe.Games = 5;
   SaveInfo(names);
   ReadPlayer(names, "Bob");
-  EXPECT_EQ(InfoAboutMe.Games, 5);
+  EXPECT_EQ(+InfoAboutMe.Games, 5);
   ReadPlayer(names, "Newcomer");
-  EXPECT_EQ(InfoAboutMe.Games, 0);
+  EXPECT_EQ(+InfoAboutMe.Games, 0);
   EXPECT_TRUE(InfoAboutMe.Valid);
   VGACtrls::ClearList(names);
   // Nothing there at all: an empty list.
@@ -240,13 +241,13 @@ TEST(CountStatistics, PedalAndSpeedCells) {
   struct Case {
     Integer My;
     double Speed;
-    Comp* (*Cell)();
+    Comp (*Cell)();  // the cell the sample should land in
   };
   const Case cases[] = {
-      {0, 1, [] { return &InfoAboutMe.WasU[39]; }},   {159, 1, [] { return &InfoAboutMe.WasU[0]; }},
-      {3, 1, [] { return &InfoAboutMe.WasU[39]; }},   {4, 1, [] { return &InfoAboutMe.WasU[38]; }},
-      {160, 1, [] { return &InfoAboutMe.WasN; }},     {319, 1, [] { return &InfoAboutMe.WasN; }},
-      {320, 1, [] { return &InfoAboutMe.WasT[0]; }},  {479, 1, [] { return &InfoAboutMe.WasT[39]; }},
+      {0, 1, [] { return InfoAboutMe.WasU[39]; }},   {159, 1, [] { return InfoAboutMe.WasU[0]; }},
+      {3, 1, [] { return InfoAboutMe.WasU[39]; }},   {4, 1, [] { return InfoAboutMe.WasU[38]; }},
+      {160, 1, [] { return InfoAboutMe.WasN; }},     {319, 1, [] { return InfoAboutMe.WasN; }},
+      {320, 1, [] { return InfoAboutMe.WasT[0]; }},  {479, 1, [] { return InfoAboutMe.WasT[39]; }},
   };
   for (const Case& c : cases) {
     GameTest::Start();
@@ -254,12 +255,11 @@ TEST(CountStatistics, PedalAndSpeedCells) {
     VGACtrls::My = c.My;
     BusObj::Bus.Speed = c.Speed;
     CountStatistics();
-    EXPECT_EQ(*c.Cell(), 1) << c.My;
+    EXPECT_EQ(c.Cell(), 1) << c.My;
     Comp total = InfoAboutMe.WasN;
-    for (Comp v : InfoAboutMe.WasU) total += v;
-    for (Comp v : InfoAboutMe.WasT) total += v;
+    for (int k = 0; k < 40; ++k) total += CompAt(&InfoAboutMe.WasU, k) + CompAt(&InfoAboutMe.WasT, k);
     EXPECT_EQ(total, 1) << c.My;
-    EXPECT_EQ(InfoAboutMe.Takts, 1);
+    EXPECT_EQ(+InfoAboutMe.Takts, 1);
   }
   const std::pair<double, int> speeds[] = {{2.5, 50}, {-2.5, 50}, {0.126, 3}, {9.0, 180}, {-9.0, 180}, {9.05, -1}};
   for (const auto& [speed, cell] : speeds) {
@@ -272,7 +272,7 @@ TEST(CountStatistics, PedalAndSpeedCells) {
     for (int k = 0; k <= 180; ++k) total += InfoAboutMe.WasSpd[k];
     EXPECT_EQ(total, cell >= 0 ? 1 : 0) << speed;
     if (cell >= 0) {
-      EXPECT_EQ(InfoAboutMe.WasSpd[cell], 1) << speed;
+      EXPECT_EQ(+InfoAboutMe.WasSpd[cell], 1) << speed;
     }
   }
 }
@@ -289,8 +289,8 @@ TEST(CountStatistics, CrashesOnceTheStopAndWhoIsCounted) {
     CountStatistics();
     EXPECT_EQ(InfoAboutMe.LastCrash, states[i]) << i;
   }
-  EXPECT_EQ(InfoAboutMe.Crashes, 2);
-  EXPECT_EQ(InfoAboutMe.Takts, 7);
+  EXPECT_EQ(+InfoAboutMe.Crashes, 2);
+  EXPECT_EQ(+InfoAboutMe.Takts, 7);
 
   // Full statistics stop counting altogether.
   InfoAboutMe.Takts = 999999999;
@@ -305,7 +305,7 @@ TEST(CountStatistics, CrashesOnceTheStopAndWhoIsCounted) {
     IsArrowControl = mode == 1;
     BusObj::Bus.Speed = 1;
     CountStatistics();
-    EXPECT_EQ(InfoAboutMe.Takts, 0) << mode;
+    EXPECT_EQ(+InfoAboutMe.Takts, 0) << mode;
   }
   // Counters at the 64-bit limit stay there.
   GameTest::Start();
@@ -318,17 +318,17 @@ TEST(CountStatistics, CrashesOnceTheStopAndWhoIsCounted) {
   InfoAboutMe.WasN = InfoAboutMe.WasSpd[20] = InfoAboutMe.Crashes = InfoAboutMe.Games = InfoAboutMe.WasBus[1] = top;
   CountStatistics();
   CountGame();
-  EXPECT_EQ(InfoAboutMe.WasN, top);
-  EXPECT_EQ(InfoAboutMe.WasSpd[20], top);
-  EXPECT_EQ(InfoAboutMe.Crashes, top);
-  EXPECT_EQ(InfoAboutMe.Games, top);
-  EXPECT_EQ(InfoAboutMe.WasBus[1], top);
+  EXPECT_EQ(+InfoAboutMe.WasN, top);
+  EXPECT_EQ(+InfoAboutMe.WasSpd[20], top);
+  EXPECT_EQ(+InfoAboutMe.Crashes, top);
+  EXPECT_EQ(+InfoAboutMe.Games, top);
+  EXPECT_EQ(+InfoAboutMe.WasBus[1], top);
   // The hidden bus counts a game and no bus share.
   GameTest::Start();
   BusObj::Bus.Name = 5;
   CountGame();
-  EXPECT_EQ(InfoAboutMe.Games, 1);
-  for (Comp v : InfoAboutMe.WasBus) EXPECT_EQ(v, 0);
+  EXPECT_EQ(+InfoAboutMe.Games, 1);
+  for (int b = 0; b < 5; ++b) EXPECT_EQ(CompAt(&InfoAboutMe.WasBus, b), 0) << b;
 }
 
 TEST(GetRating, Cases) {
@@ -383,25 +383,6 @@ std::uint64_t FileHash(const std::string& Name) {
   std::uint64_t h = 1469598103934665603ull;
   for (Byte b : ReadBytes(Name)) h = (h ^ b) * 1099511628211ull;
   return h;
-}
-
-void SamplePlayer() {
-  InfoAboutMe = TPlayerInfo{};
-  InfoAboutMe.Name = C("Иван");
-  InfoAboutMe.Takts = 30000;
-  InfoAboutMe.Games = 12;
-  InfoAboutMe.Fin = 7;
-  InfoAboutMe.Success = 3;
-  InfoAboutMe.Crashes = 2;
-  InfoAboutMe.WasBus[0] = 3;
-  InfoAboutMe.WasBus[2] = 9;
-  for (int i = 0; i < 40; ++i) {
-    InfoAboutMe.WasU[i] = 40 - i;
-    InfoAboutMe.WasT[i] = i % 7;
-  }
-  InfoAboutMe.WasN = 500;
-  for (int k = 0; k <= 180; ++k) InfoAboutMe.WasSpd[k] = k < 90 ? (k * 13) % 50 : 1000;
-  InfoAboutMe.Valid = true;
 }
 
 TEST(ShowPlayerInfo, ScreenAndWaysOut) {

@@ -126,7 +126,7 @@ TEST(CheckRecord, EscAbortsAndTheScreen) {
     }
   EXPECT_EQ(inBuffer, 0);
   EXPECT_GT(shown, 8);
-  EXPECT_EQ(GameTest::ScreenHash(), 0x9a614f76e836b374ull);
+  EXPECT_EQ(GameTest::ScreenHash(), 16712047245623525786ull);
   // A whole check of the same record passes without a look at ESC after its end.
   EXPECT_TRUE(CheckFixture("maz_manual_check", nullptr, {}, -1, "wait 1\nkey Esc\n").Passed);
   EXPECT_FALSE(CheckAborted);

@@ -50,10 +50,14 @@ inline void Start(std::string_view Script = "") {
   *Vorkat::Racer = Vorkat::TRecord{};
   *Vorkat::TrRacer = Vorkat::TRecord{};
   Vorkat::TrRacer->Bus = 5;
-  if (!BusObj::GamerBuf) {
-    BusObj::GamerBuf = static_cast<BusObj::TComandHistory*>(Rtl::GetMem(BusObj::ComandHistorySize));
-    BusObj::RacerBuf = static_cast<BusObj::TComandHistory*>(Rtl::GetMem(BusObj::ComandHistorySize));
-  }
+  // The bus unit's start values drop the buffers' pointers: the test program's two stay for
+  // all its tests.
+  static BusObj::TComandHistory* const gamerBuf =
+      static_cast<BusObj::TComandHistory*>(Rtl::GetMem(BusObj::ComandHistorySize));
+  static BusObj::TComandHistory* const racerBuf =
+      static_cast<BusObj::TComandHistory*>(Rtl::GetMem(BusObj::ComandHistorySize));
+  BusObj::GamerBuf = gamerBuf;
+  BusObj::RacerBuf = racerBuf;
   VGAGraph::InitGraph(VGAGraph::VGA_640X480);
   VGAGraph::ReadCharTable(VORKAT_BINARY_DIR "/game/stand8x8.fnt");
   VGAGraph::ClearBuffer();

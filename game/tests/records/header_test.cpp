@@ -102,14 +102,14 @@ TEST(RecordHeader, RoundTripsInARecordFile) {
     Longint at = -1;
     ASSERT_TRUE(ReadRecordFile(S("rec.rcr"), at)) << c.Takts << " RRResult " << RRResult;
     EXPECT_EQ(RRResult, 0);
-    EXPECT_EQ(Racer->Takts, c.Takts);
-    EXPECT_EQ(Racer->Time, c.Takts * BusObj::DTime);
+    EXPECT_EQ(+Racer->Takts, c.Takts);
+    EXPECT_EQ(+Racer->Time, c.Takts * BusObj::DTime);
     EXPECT_EQ(Racer->Name.Str(), c.Name);
     EXPECT_EQ(Racer->Bus, 4);
-    EXPECT_EQ(Racer->MaxSpeed, 80.125);
-    EXPECT_EQ(Racer->AvSpeed, 40.5);
-    EXPECT_EQ(Racer->Dist, 999.75);
-    EXPECT_EQ(Racer->StartRan, 0x12345678);
+    EXPECT_EQ(+Racer->MaxSpeed, 80.125);
+    EXPECT_EQ(+Racer->AvSpeed, 40.5);
+    EXPECT_EQ(+Racer->Dist, 999.75);
+    EXPECT_EQ(+Racer->StartRan, 0x12345678);
     EXPECT_EQ(Racer->Wth, c.W);
     EXPECT_EQ(BusObj::Bus.StartRan, 0x12345678) << "the replayed bus takes the record's seed";
     EXPECT_EQ(RecSeek(), 8 * n + 62 + static_cast<Longint>(c.Name.size()));
@@ -177,11 +177,11 @@ TEST(RecordHeader, WeatherNibbleAndPartialReads) {
   Racer->StartRan = 77;
   EXPECT_FALSE(ReadHeader({'R', 5, 0, 1, 0x23, 'x' ^ 0x5A, 'y' ^ 0x5A, 'z' ^ 0x5A, 9}));
   EXPECT_EQ(RRResult, 9);
-  EXPECT_EQ(Racer->Takts, 8192 + 5);
+  EXPECT_EQ(+Racer->Takts, 8192 + 5);
   EXPECT_EQ(Racer->Name.Str(), "xyz");
   EXPECT_EQ(Racer->Bus, 9);
   EXPECT_EQ(Racer->Wth, BusObj::wSnow);
-  EXPECT_EQ(Racer->StartRan, 77) << "not reached";
+  EXPECT_EQ(+Racer->StartRan, 77) << "not reached";
 }
 
 }  // namespace

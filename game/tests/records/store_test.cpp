@@ -79,7 +79,7 @@ TEST(StoreRecord, TheTrackTheHeaderAndTheCommands) {
   Longint at = 0;
   ASSERT_TRUE(ReadRecordFile(S("records\\abc.rcr"), at));
   EXPECT_EQ(Racer->Name.Str(), "Boris Godunov");
-  EXPECT_EQ(Racer->Takts, 3);
+  EXPECT_EQ(+Racer->Takts, 3);
   EXPECT_EQ(Racer->Wth, BusObj::wSnow);
   EXPECT_EQ(ReadBytes("records/abc.rcr").size(), ReadBytes("ref.rc").size() + 34 + 13 + 12);
   EXPECT_EQ(Folder("records").size(), 4u);
@@ -228,7 +228,7 @@ TEST(ReReadOpponent, AfterTheRecordWasReplacedOrDeleted) {
   ReReadOpponent();
   EXPECT_EQ(TrRacer->Bus, 2);
   EXPECT_EQ(TrRacer->Name.Str(), "Alexander");
-  EXPECT_EQ(TrRacer->Takts, 7);
+  EXPECT_EQ(+TrRacer->Takts, 7);
   EXPECT_EQ(opponentSeek, oldSeek + 7);
   EXPECT_EQ(Racer->Name.Str(), "previewed") << "Racer is left alone";
 
