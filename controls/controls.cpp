@@ -10,11 +10,6 @@ namespace VGACtrls {
 
 namespace {
 
-void OrderRect(TRect& R) {
-  if (R.X1 > R.X2) std::swap(R.X1, R.X2);
-  if (R.Y1 > R.Y2) std::swap(R.Y1, R.Y2);
-}
-
 Boolean Inside(const TRect& R) { return Mx >= R.X1 && Mx <= R.X2 && My >= R.Y1 && My <= R.Y2; }
 
 Boolean RaceGame() { return Copy == Rtl::TProgram::Game; }
@@ -92,6 +87,13 @@ Boolean DrawImage(const TButton& B, std::string_view Name) {
 }
 
 }  // namespace
+
+// The record is packed: its fields are copied, never bound to a reference.
+void OrderRect(TRect& R) {
+  const Integer x1 = R.X1, y1 = R.Y1, x2 = R.X2, y2 = R.Y2;
+  if (x1 > x2) { R.X1 = x2; R.X2 = x1; }
+  if (y1 > y2) { R.Y1 = y2; R.Y2 = y1; }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Frames, text, hit tests.

@@ -678,7 +678,7 @@ void FreeLines(PShortString* Items, Integer Count) {
 void Help(const Rtl::String& FileName) {
   static PShortString lines[2048];
   Integer count = 0;
-  if (!Load(FileName, count, 2048, lines)) {
+  if (!Load(Rtl::ProgramFile(FileName.View()), count, 2048, lines)) {
     Answer(Cat(Rtl::CP("Файла '"), FileName, Rtl::CP("' не существует!")), qOK, 300);
     return;
   }

@@ -54,9 +54,8 @@ Integer ListCapacity() { return Copy == Rtl::TProgram::BlurTool ? 256 : MaxListI
 
 void ShowList(TList& List) {
   const Byte fc = List.Rect.Enabled ? 15 : 7;
-  TRect& r = List.Rect;
-  if (r.X1 > r.X2) std::swap(r.X1, r.X2);
-  if (r.Y1 > r.Y2) std::swap(r.Y1, r.Y2);
+  OrderRect(List.Rect);
+  const TRect& r = List.Rect;
   const Longint H = Height(List);
   Longint maxShY = 8 * (static_cast<Longint>(List.Count) - 1) + 22 - H;
   List.MaxShY = I16(maxShY < 0 ? 0 : maxShY);

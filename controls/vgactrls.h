@@ -198,6 +198,7 @@ struct TTrackBar {
 void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color);
 void Rectangle2(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color);
 void FillRect(const TRect& Rect);  // colour 0, whatever Enabled says
+void OrderRect(TRect& Rect);       // swaps the corners so that X1 <= X2 and Y1 <= Y2
 // VGAGraph's text routines with a grey shadow (none for colour 7).
 void OutTextXY(Integer X, Integer Y, const Rtl::String& Text, Byte Color);
 void MidTextXY(Integer X, Integer Y, const Rtl::String& Text, Byte Color);

@@ -34,7 +34,7 @@ void ReadBytes(std::string_view FileName, Byte* Dest, std::uint32_t Size) {
 ColGraph::PCharTable NewFontTable() {
   auto t = static_cast<ColGraph::PCharTable>(Rtl::GetMem(ColGraph::CharsSize));
   std::memset(t, 0, ColGraph::CharsSize);
-  ReadBytes("stand8x8.fnt", &(*t)[0][0], ColGraph::CharsSize);
+  ReadBytes(Rtl::ProgramFile("stand8x8.fnt").View(), &(*t)[0][0], ColGraph::CharsSize);
   return t;
 }
 

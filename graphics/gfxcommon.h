@@ -16,7 +16,7 @@ namespace GfxCommon {
 void ReadBytes(std::string_view FileName, Rtl::Byte* Dest, std::uint32_t Size);
 
 // The font table of a screen: a fresh heap block, zeroed (a missing font gives invisible text)
-// and filled from "stand8x8.fnt" of the current folder; and its release.
+// and filled from "stand8x8.fnt" of the current folder or beside the program; and its release.
 ColGraph::PCharTable NewFontTable();
 void FreeFontTable(ColGraph::PCharTable& Table);
 

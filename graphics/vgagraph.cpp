@@ -443,7 +443,7 @@ void ReadMouse(TText FileName) {
   Byte masks[64];
   std::memcpy(masks, AndMouse, 32);
   std::memcpy(masks + 32, OrMouse, 32);
-  GfxCommon::ReadBytes(FileName.V, masks, 64);
+  GfxCommon::ReadBytes(Rtl::ProgramFile(FileName.V).View(), masks, 64);
   std::memcpy(AndMouse, masks, 32);
   std::memcpy(OrMouse, masks + 32, 32);
 }

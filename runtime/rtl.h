@@ -425,6 +425,11 @@ String ParamStr(int i);        // 0: the program's own path as a DOS path
 void WriteLn(std::string_view Cp866Line);
 void ErrWriteLn(std::string_view Cp866Line);  // the same on standard error
 [[noreturn]] void Halt(Word Code = 0);  // Platform::Shutdown, then exit with Code
+// A file the program brings with it (font, help text, cursor), named without a folder: Name
+// when the current folder has it, else the same name in the program's own folder. When neither
+// has it, one line on standard error names it (once per name) and Name comes back as it was.
+// A name with a folder or drive is returned as it is.
+String ProgramFile(std::string_view Name);
 
 // Start values of the unit's state (random seed, I/O result, DosError, open searches) for tests.
 void UnitInit();

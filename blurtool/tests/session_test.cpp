@@ -270,6 +270,33 @@ TEST(TambloSession, SaveUnderAnEmptyNameOrOverAReadOnlyFileFails) {
   fs::permissions(s.Dir / "ro.bmp", fs::perms::owner_write, fs::perm_options::add);
 }
 
+// Started from another folder, the program finds its font beside itself; with no font anywhere
+// it says so in one line on standard error and still runs.
+TEST(TambloSession, FontBesideTheProgramOrAMessage) {
+  for (const bool Beside : {true, false}) {
+    Scratch s(Beside ? "font-beside" : "font-none");
+    if (!Beside) fs::remove(s.Dir / "stand8x8.fnt");
+    fs::create_directory(s.Dir / "elsewhere");
+    std::ofstream(s.Dir / "session.txt") << Shot("main.bmp") + Key("Esc") + Key("Enter") + "wait 5\n";
+    const std::string cmd = "cd '" + (s.Dir / "elsewhere").string() +
+                            "' && ../tamblo --headless ../session.txt --shots .. >../out.txt 2>../err.txt";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    const auto err = ReadAll(s.Dir / "err.txt");
+    const std::string e(err.begin(), err.end());
+    const Bmp main = s.Shot("main.bmp");
+    int text = 0;  // white pixels of the lines of text at the bottom of the screen
+    for (int y = 425; y < 453; ++y)
+      for (int x = 18; x < 400; ++x) text += main.Index(x, y) == White;
+    if (Beside) {
+      EXPECT_EQ(e, "");
+      EXPECT_GT(text, 100);
+    } else {
+      EXPECT_EQ(e, "tamblo: cannot find stand8x8.fnt in the current folder or beside the program\n");
+      EXPECT_EQ(text, 0);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

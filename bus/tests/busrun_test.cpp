@@ -1,6 +1,7 @@
 // busrun: arguments, exact state lines, and the same run from a saved map as from memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,13 +63,26 @@ TEST_F(BusRunTool, ArgumentsAreCheckedBeforeAnythingRuns) {
   EXPECT_TRUE(o.Check);
   const std::vector<std::pair<std::string, std::string>> Bad = {
       {"--model", "6"}, {"--model", "x"}, {"--weather", "fog"}, {"--seed", "99999999999"},
-      {"--start", "1,2"}, {"--steps", "-1"}, {"--colour", "red"}};
+      {"--start", "1,2"}, {"--steps", "-1"}, {"--colour", "red"}, {"--start", "nan,2,0"},
+      {"--start", "1,inf,0"}, {"--start", "1,2,-inf"}, {"--start", "1,2,nan"}, {"--start", "40000,2,0"},
+      {"--start", "1,-32769,0"}, {"--start", "1e300,2,0"}};
   for (const auto& [k, v] : Bad) {
     Args a = Good;
     a.push_back(k);
     a.push_back(v);
     BusRun::TOptions b;
     EXPECT_FALSE(BusRun::ParseArgs(a, b, e)) << k << " " << v;
+  }
+  // A bad pose is one line on standard error and exit code 2, before the map is read.
+  {
+    Args a = Good;
+    a.insert(a.end(), {"--start", "nan,0,0"});
+    ::testing::internal::CaptureStderr();
+    int Code = 0;
+    RunTool(a, Code);
+    const std::string Err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Code, 2);
+    EXPECT_EQ(std::count(Err.begin(), Err.end(), '\n'), 1) << Err;
   }
   Args Missing(Good.begin(), Good.end() - 2);
   EXPECT_FALSE(BusRun::ParseArgs(Missing, o, e));

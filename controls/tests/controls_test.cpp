@@ -108,8 +108,8 @@ TEST(ButtonShow, CaptionLinesAreCentred) {
     CtlTest::Start("");
     TButton b = Button(R(429, 259, 330, 240), c.Caption);
     ShowButton(b);
-    EXPECT_EQ(b.Rect.X1, 330);
-    EXPECT_EQ(b.Rect.Y2, 259);
+    EXPECT_EQ(int{b.Rect.X1}, 330);  // copied: the packed field binds to no reference
+    EXPECT_EQ(int{b.Rect.Y2}, 259);
     EXPECT_EQ(Px(330, 240), 14) << "enabled frame";
     EXPECT_EQ(Px(429, 259), 7);
     const int top = c.Lines == 1 ? 246 : 242;

@@ -58,6 +58,21 @@ TEST(ListGeometry, TwentyItemsInHeightHundred) {
   EXPECT_EQ(Px(299 - 14, 160), 0);
 }
 
+// Corners given in either order are put in order before anything is drawn.
+TEST(ListGeometry, SwappedCornersAreOrdered) {
+  CtlTest::Start("");
+  TList L;
+  L.Rect = R(299, 200, 100, 100);
+  for (int i = 0; i < 20; ++i) AddList(L, S("item" + std::to_string(i)));
+  ShowList(L);
+  EXPECT_EQ(int{L.Rect.X1}, 100);
+  EXPECT_EQ(int{L.Rect.Y2}, 200);
+  EXPECT_EQ(L.MaxShY, 74);
+  EXPECT_EQ(VisibleRows(L), 10);
+  EXPECT_EQ(Px(299, 200), 15);
+  ClearList(L);
+}
+
 TEST(ListGeometry, FewItemsHaveNoScrollBar) {
   struct Case {
     int Count, MaxShY, Spl;

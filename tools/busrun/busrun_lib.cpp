@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -70,6 +71,13 @@ bool ParseArgs(const std::vector<std::string>& Args, TOptions& O, std::string& E
       if (c2 == std::string::npos || !ParseReal(b.substr(0, c1), O.StartX) ||
           !ParseReal(b.substr(c1 + 1, c2 - c1 - 1), O.StartY) || !ParseReal(b.substr(c2 + 1), O.StartAngle)) {
         Error = "--start takes X,Y,ANGLE";
+        return false;
+      }
+      // A pose the game could never give: not a number, infinite, or off the map (whose points
+      // are 16-bit coordinates).
+      const auto OnMap = [](double V) { return std::isfinite(V) && V >= -32768 && V <= 32767; };
+      if (!OnMap(O.StartX) || !OnMap(O.StartY) || !std::isfinite(O.StartAngle)) {
+        Error = "--start: X and Y must lie on the map (-32768..32767) and ANGLE must be finite";
         return false;
       }
       O.HasStart = true;
