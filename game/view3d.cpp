@@ -117,7 +117,7 @@ struct TWall {
 
 // One column entry of a wall with scale h. The detail level and texture column are worked out
 // only for a wall that takes the column: they have no other effect.
-void ColumnEntry(const TWall& W, int c, double h) {
+[[gnu::always_inline]] inline void ColumnEntry(const TWall& W, int c, double h) {
   const Byte He = Models::Map.He;
   const bool Takes = h > nearH[c] && h < 10000;
   if (!Takes && !(W.High && He * h > nearH[c] && h > highH[c] && h < 10000)) return;

@@ -182,6 +182,9 @@ int main(int argc, char** argv) {
   const fs::path Was = fs::current_path();
   const fs::path Root = fs::temp_directory_path() / ("raceview-bench-" + std::to_string(::getpid()));
   fs::create_directories(Root);
+  // The font of the 16-colour screen, which each race's tidy-up opens again, as in a game folder.
+  std::error_code ec;
+  fs::copy_file(fs::path(VORKAT_GAME_DIR) / "stand8x8.fnt", Root / "stand8x8.fnt", ec);
   fs::current_path(Root);
   StartUnits();
   if (!BuildCity()) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "runtime/rtl.h"
 #include "tools/raceview/raceview.h"
 
 namespace {
@@ -37,7 +38,10 @@ int main(int argc, char** argv) {
   if (!Show && !OwnHeadless) Argv.insert(Argv.begin() + 1, {Headless, Empty});
   Argv.push_back(End);
   Argv.insert(Argv.end(), argv + i, argv + argc);
-  std::vector<std::string> Args = Platform::Init(static_cast<int>(Argv.size()), Argv.data(), "raceview");
+  // The program's own arguments as the run time holds them (CP866, as file names are).
+  Rtl::Startup(static_cast<int>(Argv.size()), Argv.data(), "raceview");
+  std::vector<std::string> Args;
+  for (int k = 1; k <= Rtl::ParamCount(); ++k) Args.emplace_back(Rtl::ParamStr(k).View());
   // Headless: the session never runs out (the tool does not wait for a script).
   if (!Show && !OwnHeadless) Platform::InitHeadless("", false);
   return RaceView::Main(Args);

@@ -11,6 +11,13 @@ namespace {
 
 class Tool : public ViewTest {
  protected:
+  // The tool runs in a game folder: the font of the 16-colour screen, which its tidy-up opens
+  // again, lies there.
+  void SetUp() override {
+    ViewTest::SetUp();
+    fs::copy_file(VORKAT_GAME_DIR "/stand8x8.fnt", Dir / "stand8x8.fnt");
+  }
+
   struct TRun {
     int Code = -1;
     std::string Out, Err;
@@ -55,6 +62,7 @@ TEST_F(Tool, FramesHashesBmpAndTables) {
   const TRun r = Run("--map street.rc --night 2 --rule 1 --minimap 2 --frames 3 --bmp shot.bmp --tables tab.bin "
                      "--weather snow --speed-mode 2 --rpm-mode 2");
   ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
   std::istringstream lines(r.Out);
   std::string line, last;
   int n = 0;
