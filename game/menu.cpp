@@ -296,6 +296,13 @@ void DrivenRace() {
   if (TrRacer->Bus < 5) ReReadOpponent();
 }
 
+// "Выйти в систему", and closing the window: the question. A close while it is open leaves at
+// once.
+Boolean AskLeave() {
+  CloseWanted = false;
+  return Answer(Rtl::String(CP("Вы действительно хотите выйти?")), qYesNo, 200) == aYes || CloseWanted;
+}
+
 void Replay() {
   Longint At = 0;
   if (!ReadRecordFile(FileName, At)) return;
@@ -385,6 +392,10 @@ void Init() {
   InfoAboutMe.Valid = false;
   Models::Map.Diff = 310;
   Models::Map.Scale = 36;
+  // Closing the window asks as "Выйти в систему" does (in the menu) or opens the exit dialog
+  // (in a race); it never ends the program on the spot.
+  Platform::CatchClose(true);
+  Leaving = false;
 }
 
 void Run() {
@@ -397,6 +408,11 @@ void Run() {
   DrawMenu();
   for (;;) {
     TickedPoll();
+    if (CloseWanted) {
+      if (AskLeave()) break;
+      DrawMenu();
+      continue;
+    }
     // 1. Tracks and records.
     Integer Old = lsMaps.Index;
     CheckList(lsMaps);
@@ -424,7 +440,7 @@ void Run() {
     // 6. The buttons, the first that answers.
     const Integer i = lsMaps.Index;
     if (ClickButton(btExit)) {
-      if (Answer(Rtl::String(CP("Вы действительно хотите выйти?")), qYesNo, 200) == aYes) break;
+      if (AskLeave()) break;
       DrawMenu();
     } else if (ClickButton(btStart)) {
       if (i >= 0 && i < lsMaps.Count && i != Separator && Models::Map.Valid) {
@@ -432,6 +448,7 @@ void Run() {
           Replay();
         else
           DrivenRace();
+        if (Leaving) break;
         DrawMenu();
       }
     } else if (ClickButton(btInfo)) {

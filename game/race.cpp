@@ -32,6 +32,7 @@ Integer ResultTimer = -1;
 Boolean ExitChosen = false;
 Boolean Won = false;
 Boolean SaveDialogRan = false;
+Boolean Leaving = false;
 Integer KeptX = 1200, KeptY = 479;
 
 namespace {
@@ -235,6 +236,12 @@ Boolean AskExit() {
       Speed.Selected = true;
       ShowTrackBar(Speed, true);
     }
+    // A close while the dialog is open leaves the race and the program at once.
+    if (CloseWanted) {
+      Leaving = true;
+      Result = true;
+      break;
+    }
     if (ClickButton(Leave)) {
       Result = true;
       break;
@@ -387,7 +394,9 @@ Boolean Pause() {
     Platform::WaitTickChange(Platform::Ticks());
     GetInputState();
     if (Key == ' ') break;
-    if (Key == kEsc) {
+    // Closing the window opens the exit dialog, as ESC does.
+    if (Key == kEsc || CloseWanted) {
+      CloseWanted = false;
       Esc = true;
       break;
     }
@@ -408,7 +417,10 @@ void Exit() {
 
 void FrameKeys() {
   using namespace BusObj;
-  switch (RaceKey(Key, ScanKey)) {
+  // Closing the window opens the exit dialog, as ESC does.
+  const TRaceKey K = CloseWanted ? rkExit : RaceKey(Key, ScanKey);
+  CloseWanted = false;
+  switch (K) {
     case rkPause:
       if (Pause()) Exit();
       break;
@@ -457,6 +469,18 @@ Boolean RaceFrame() {
   return HumanControl || Gamer->Takts < Racer->Takts;
 }
 
+TEnding Ending(Boolean Driven, Boolean Won_, Boolean Exit, Boolean SameMap, Boolean CouldWrite, Boolean CanWrite_,
+               Longint Takts) {
+  if (!Driven) return Exit ? enNothing : enReplayEnd;
+  if (!Won_) return enNothing;
+  if (!SameMap) return enMapChanged;
+  if (Takts < 262144 && CanWrite_) return enSave;
+  if (Takts >= 262144 && CanWrite_) return enTooLong;
+  // The last commands did not reach "tmp.rec": the run cannot be saved, and the driver is told.
+  if (CouldWrite && Takts < 262144) return enCannotSave;
+  return enResultOnly;
+}
+
 void RaceEnd() {
   using namespace BusObj;
   GrabMouse(false);
@@ -465,31 +489,31 @@ void RaceEnd() {
   SetMenuScreen();
   Rtl::NoSound();
   MouseToMenu();
-  const Rtl::String Four = Rtl::CP("Ваш результат невозможно записать: вы слишком долго ехали (максимум 4 часа)!");
+  const Boolean Could = CanWrite;
   if (HumanControl) {
-    const Boolean Could = CanWrite;
     BufClose(GamerBuf);
-    if (Won) {
-      InfoAboutMe.Fin = Inc(InfoAboutMe.Fin);
-      if (Models::EqualMap(FileName)) {
-        Answer(ResultText(*Gamer), qOK, 300);
-        VGAGraph::ClearBuffer();
-        if (Gamer->Takts < 262144 && CanWrite) {
-          InfoAboutMe.Success = Inc(InfoAboutMe.Success);
-          SaveRecordDialog();
-          SaveDialogRan = true;
-        } else if (Gamer->Takts >= 262144 && CanWrite) {
-          Answer(Four, qOK, 300);
-        } else if (Could && Gamer->Takts < 262144) {
-          // The last commands did not reach "tmp.rec": the run cannot be saved.
-          Answer(Rtl::String(Rtl::CP("Не удаётся сохранить запись!")), qOK, 300);
-        }
-      } else {
-        Answer(Rtl::String(Rtl::CP("Вы изменили карту!!!")), qOK, 300);
-      }
-    }
-  } else if (!ExitChosen) {
-    Answer(Rtl::String(Rtl::CP("Просмотр закончен")), qOK, 300);
+    if (Won) InfoAboutMe.Fin = Inc(InfoAboutMe.Fin);
+  }
+  const Boolean Same = HumanControl && Won && Models::EqualMap(FileName);
+  const TEnding E = Ending(HumanControl, Won, ExitChosen, Same, Could, CanWrite, Gamer->Takts);
+  if (E == enSave || E == enTooLong || E == enCannotSave || E == enResultOnly) {
+    Answer(ResultText(*Gamer), qOK, 300);
+    VGAGraph::ClearBuffer();
+  }
+  switch (E) {
+    case enSave:
+      InfoAboutMe.Success = Inc(InfoAboutMe.Success);
+      SaveRecordDialog();
+      SaveDialogRan = true;
+      break;
+    case enTooLong:
+      Answer(Rtl::String(Rtl::CP("Ваш результат невозможно записать: вы слишком долго ехали (максимум 4 часа)!")), qOK,
+             300);
+      break;
+    case enCannotSave: Answer(Rtl::String(Rtl::CP("Не удаётся сохранить запись!")), qOK, 300); break;
+    case enMapChanged: Answer(Rtl::String(Rtl::CP("Вы изменили карту!!!")), qOK, 300); break;
+    case enReplayEnd: Answer(Rtl::String(Rtl::CP("Просмотр закончен")), qOK, 300); break;
+    default: break;
   }
   Rtl::File F;
   Rtl::Assign(F, "tmp.rec");

@@ -153,7 +153,18 @@ void SaveRecordDialog() {
       ReShowText(ltFiles);
       ShowCur(edFile, edFile.Selected);
     }
-    if (ClickButton(btCancel) || CloseWanted) break;
+    // Closing the window: the run is dropped only after the question; a second close while it
+    // is open leaves at once. Either way the program then leaves.
+    if (CloseWanted) {
+      CloseWanted = false;
+      if (Answer(Rtl::String(Rtl::CP("Вы действительно хотите выйти?")), qYesNo, 200) == aYes || CloseWanted) {
+        Leaving = true;
+        break;
+      }
+      screen();
+      continue;
+    }
+    if (ClickButton(btCancel)) break;
     if (ClickButton(btSave)) {
       const Rtl::String file = S("records\\" + edFile.Caption.Str() + ".rcr");
       if (IsFile(file) && Answer(Rtl::CP("Такой файл уже есть! Заменить?"), qYesNo, 300) == aNo) {

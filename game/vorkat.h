@@ -277,6 +277,9 @@ extern Integer ResultTimer;     // frames left of "Ваш результат н�
 extern Boolean ExitChosen;      // the exit dialog answered "Выйти"
 extern Boolean Won;             // Win after the last frame
 extern Boolean SaveDialogRan;   // the last race offered its run for saving
+// The program leaves once the current race or dialog has ended: the window was closed a second
+// time while a question was open, or "Да" answered the question a close asked.
+extern Boolean Leaving;
 extern Integer KeptX, KeptY;    // the virtual mouse of keyboard driving
 
 // The menu screen after a race or a dialog: cleared, the menu palette, the map's three colours.
@@ -307,6 +310,12 @@ void ShowRaceFrame();
 void CountRun();
 void FrameKeys();
 Boolean RaceFrame();
+// What the end of a race shows: nothing; the result and then the save dialog, the 4-hour text or
+// "Не удаётся сохранить запись!" (a final write failed), or the result alone (the run could not be
+// saved anyway); "Вы изменили карту!!!"; "Просмотр закончен".
+enum TEnding : Byte { enNothing, enSave, enTooLong, enCannotSave, enResultOnly, enMapChanged, enReplayEnd };
+TEnding Ending(Boolean Driven, Boolean Won, Boolean Exit, Boolean SameMap, Boolean CouldWrite, Boolean CanWrite,
+               Longint Takts);
 void RaceEnd();
 void Race();
 
