@@ -406,6 +406,8 @@ void Run() {
   edName.Position = static_cast<Byte>(edName.Caption.Length() + 1);
   FillHelp();
   DrawMenu();
+  // A gamepad's Y is the start button's hot key: the menu has no Enter for it.
+  Platform::SetPadStartKey(static_cast<std::uint8_t>(btStart.HotKey));
   for (;;) {
     TickedPoll();
     if (CloseWanted) {
@@ -468,6 +470,7 @@ void Run() {
       DrawMenu();
     }
   }
+  Platform::SetPadStartKey(0);
   ClearList(lsMaps);
   ClearList(lsNames);
   ClearList(lsHelp);

@@ -56,7 +56,21 @@ void OpponentStep() {
 }
 
 // The mouse of a driven race: relative and grabbed only while a mouse-driven run is on screen.
-void GrabMouse(Boolean On) { Platform::SetRelativeMouse(On && HumanControl && !IsArrowControl); }
+// A gamepad or wheel drives only then too (also a keyboard-driven run: its clutch and gears);
+// off, the pad's buttons are keys again and the gear it holds is kept for the way back.
+void GrabMouse(Boolean On) {
+  Platform::SetRelativeMouse(On && HumanControl && !IsArrowControl);
+  Platform::TPadDrive D;
+  D.Driving = On && HumanControl;
+  D.Gears = HumanControl ? Bus.CountT : Byte{0};
+  // The pedal bands of the wheel's Y: accelerator 0..159, rest 240, brake 320..479.
+  D.AccFull = 0;
+  D.AccLight = 159;
+  D.Rest = 240;
+  D.BrakeLight = 320;
+  D.BrakeFull = 479;
+  Platform::SetPadDrive(D);
+}
 
 void MouseToMenu() {
   MouseZone(0, 0, 639, 479);
@@ -445,6 +459,9 @@ void FrameKeys() {
       if (Bus.Crashed || Bus.Fired) {
         BusInit(Gamer->Bus);
         MouseToWheel(1200, 479);
+        // The repaired bus stands in neutral: so does the gear a pad holds.
+        Platform::SetPadDrive({});
+        GrabMouse(true);
         if (ResultTimer == -1) ResultTimer = 40;
       }
       break;
@@ -484,6 +501,7 @@ TEnding Ending(Boolean Driven, Boolean Won_, Boolean Exit, Boolean SameMap, Bool
 void RaceEnd() {
   using namespace BusObj;
   GrabMouse(false);
+  Platform::SetPadDrive({});
   if (IsArrowControl) RemoveNew09();
   RaceTearDown();
   SetMenuScreen();

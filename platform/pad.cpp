@@ -48,6 +48,7 @@ std::int32_t NextRepeat[ButtonCount] = {};
 int ScanCount[0x200] = {};     // how many buttons hold each make code
 bool PadInUse = false;
 int Asked = 0;
+int StartKey = -1;  // buffer code Y types outside a driven race (SetPadStartKey), -1 none
 // A gear button also holds the clutch: while it is down and for the poll of its press and the two
 // after it. A manual bus opens its clutch by 0.4 a step, so from fully engaged it is open in the
 // third step, and the gear key, sent at every poll, is taken there: the gear shown follows every
@@ -88,6 +89,7 @@ TRole RoleOf(Button B, bool Driving) {
   }
   if (!Driving) {
     if (B == Button::X) return NamedKey(N::Tab);
+    if (B == Button::Y && StartKey >= 0) return {Act::Key, StartKey, -1, false};
     return {};
   }
   switch (B) {
@@ -302,6 +304,7 @@ void Reset() {
   std::fill(std::begin(ScanCount), std::end(ScanCount), 0);
   PadInUse = false;
   Asked = 0;
+  StartKey = -1;
   PollNo = GearClutchEnd = 0;
   GearClutch = ClutchScan = false;
 }
@@ -392,6 +395,10 @@ void SetPadDrive(const TPadDrive& D) {
   Pad::Drive = d;
   Pad::Rehold();
   Pad::SyncClutch();
+}
+
+void SetPadStartKey(std::uint8_t ExtendedCode) {
+  Pad::StartKey = ExtendedCode == 0 ? -1 : (Keys::Ext | ExtendedCode);
 }
 
 }  // namespace Platform

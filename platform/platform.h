@@ -110,6 +110,10 @@ struct TPadDrive {
   std::int16_t BrakeLight = 320, BrakeFull = 479;  // brake band, barely .. pressed fully
 };
 void SetPadDrive(const TPadDrive& Drive);
+// Outside a driven race the Y button types 0 and this extended code (a menu's start key, Alt+X
+// is 45); 0: Y types nothing (the start-up value). A program sets it for the screen whose start
+// button has no Enter, so that a race can be started from the pad as well.
+void SetPadStartKey(std::uint8_t ExtendedCode);
 
 // ---------------------------------------------------------------------------------------------
 // Timer. BIOS ticks since midnight at 1193180/65536 per second.

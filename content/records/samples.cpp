@@ -39,7 +39,8 @@ void EraseTmp() {
 
 }  // namespace
 
-TDrive Drive(const TPlan& Plan, const Rtl::String15& Name, Rtl::Longint Seed, const std::string& Store, int Limit) {
+TDrive Drive(const TPlan& Plan, const Rtl::String15& Name, Rtl::Longint Seed, const std::string& Store, int Limit,
+             const THands& Hands) {
   TDrive Out;
   const Tracks::TTrack Track = [&] {
     // The centre line of the track; the map itself is read from its files as the menu reads it.
@@ -78,17 +79,23 @@ TDrive Drive(const TPlan& Plan, const Rtl::String15& Name, Rtl::Longint Seed, co
   bool Clutch = false;
   for (int f = 0; f < Limit; ++f) {
     const Autopilot::TInput In = Pilot.Next(BusObj::Bus, StartCountdown > 0);
-    VGACtrls::Mx = In.X;
-    VGACtrls::My = In.Y;
-    VGACtrls::SetMouseXY();
-    Out.Script += "move " + std::to_string(In.X) + " " + std::to_string(In.Y) + "\n";
-    if (In.Clutch != Clutch) Out.Script += In.Clutch ? "press right\n" : "release right\n";
-    Clutch = In.Clutch;
-    if (In.Key) Out.Script += std::string("key ") + In.Key + "\n";
-    Out.Script += "wait 1\n";
-    PollFrame();
-    VGACtrls::RMouse = In.Clutch;
-    VGACtrls::Key = static_cast<Rtl::Char>(In.Key);
+    if (Hands) {
+      Hands(f, In.X, In.Y, In.Clutch, In.Key);
+      Out.Script += "wait 1\n";
+      PollFrame();
+    } else {
+      VGACtrls::Mx = In.X;
+      VGACtrls::My = In.Y;
+      VGACtrls::SetMouseXY();
+      Out.Script += "move " + std::to_string(In.X) + " " + std::to_string(In.Y) + "\n";
+      if (In.Clutch != Clutch) Out.Script += In.Clutch ? "press right\n" : "release right\n";
+      Clutch = In.Clutch;
+      if (In.Key) Out.Script += std::string("key ") + In.Key + "\n";
+      Out.Script += "wait 1\n";
+      PollFrame();
+      VGACtrls::RMouse = In.Clutch;
+      VGACtrls::Key = static_cast<Rtl::Char>(In.Key);
+    }
     StepFrame();
     CountRun();
     if (BusObj::Bus.Crashed || BusObj::Bus.Fired) break;
@@ -99,6 +106,7 @@ TDrive Drive(const TPlan& Plan, const Rtl::String15& Name, Rtl::Longint Seed, co
   }
   if (Clutch) Out.Script += "release right\n";
   Out.Takts = Gamer->Takts;
+  Out.Hash = BusObj::StateHash();
   RaceTearDown();
   BusObj::BufClose(BusObj::GamerBuf);
   if (Out.Finished && !Store.empty() && BusObj::CanWrite) Out.Finished = StoreRecord(Rtl::String(Store));

@@ -147,6 +147,7 @@ TEST(PadKeys, ButtonsAreKeysInMenusAndRaces) {
     const char* Button;
     bool Driving;
     Bytes Buffer, Down, Up;
+    std::uint8_t StartKey = 0;  // SetPadStartKey
   } cases[] = {
       {"a", false, {13}, {0x1C}, {0x9C}},
       {"b", false, {27}, {0x01}, {0x81}},
@@ -161,6 +162,8 @@ TEST(PadKeys, ButtonsAreKeysInMenusAndRaces) {
       {"leftshoulder", false, {}, {}, {}},
       {"rightshoulder", false, {}, {}, {}},
       {"guide", false, {}, {}, {}},
+      {"y", false, {0, 45}, {}, {}, 45},  // a menu's start key (Alt+X), into the buffer only
+      {"y", true, {'0'}, {0x1C}, {}, 45},  // in a race Y is still neutral (its clutch held as Enter)
       // In a race a key of the pad fills the buffer, so no gear key joins it in that poll.
       {"a", true, {13}, {0x1C}, {0x9C}},
       {"b", true, {27}, {0x01}, {0x81}},
@@ -171,6 +174,7 @@ TEST(PadKeys, ButtonsAreKeysInMenusAndRaces) {
   for (const Case& c : cases) {
     InitHeadless(std::string("pad button ") + c.Button + " down\nwait 2\npad button " + c.Button + " up\n", false);
     if (c.Driving) StartRace();
+    SetPadStartKey(c.StartKey);
     SetScanCodeHook(Collect);
     Scans.clear();
     TPoll p = Poll();
