@@ -308,13 +308,7 @@ void Replay() {
   if (!ReadRecordFile(FileName, At)) return;
   Night = static_cast<Byte>(grTime.Index);
   IsGray = cbGray.Checked;
-  BusObj::Weather = Racer->Wth;
-  Gamer->Bus = Racer->Bus;
-  Gamer->Takts = 0;
-  Gamer->Time = 0;
-  RecFileName = FileName;
-  HumanControl = false;
-  BusObj::GamerBuf->Pos = RecSeek();
+  SetUpReplay(FileName);
   Race();
 }
 

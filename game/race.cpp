@@ -539,6 +539,16 @@ void RaceEnd() {
   Rtl::IOResult();
 }
 
+void SetUpReplay(const Rtl::String& Record) {
+  BusObj::Weather = Racer->Wth;
+  Gamer->Bus = Racer->Bus;
+  Gamer->Takts = 0;
+  Gamer->Time = 0;
+  RecFileName = Record;
+  HumanControl = false;
+  BusObj::GamerBuf->Pos = RecSeek();
+}
+
 void Race() {
   if (!RaceStart()) return;
   while (RaceFrame()) {

@@ -3,6 +3,7 @@
 #include "game/vorkat.h"
 
 #include <cstring>
+#include <vector>
 
 namespace Vorkat {
 
@@ -20,11 +21,15 @@ namespace {
 // The last header read began one command (4 bytes) after the expected place.
 Boolean HeaderLate = false;
 
-// Where the writers of a header write: the map unit's F, or the file WriteRecordTo was given.
-Rtl::File* Out = &Models::F;
+// Where the writers of a header write: the map unit's F, or (while WriteRecordTo runs) a
+// buffer written in one block.
+std::vector<Byte>* Collect = nullptr;
 
 void WriteByteF(Byte B) {
-  Rtl::BlockWrite(*Out, &B, 1);
+  if (Collect)
+    Collect->push_back(B);
+  else
+    Rtl::BlockWrite(Models::F, &B, 1);
 }
 }  // namespace
 
@@ -167,9 +172,11 @@ void WriteRecord() {
 }
 
 void WriteRecordTo(Rtl::File& To) {
-  Out = &To;
+  std::vector<Byte> header;
+  Collect = &header;
   WriteRecord();
-  Out = &Models::F;
+  Collect = nullptr;
+  Rtl::BlockWrite(To, header.data(), static_cast<Word>(header.size()));
 }
 
 Longint RecSeek() {
@@ -181,7 +188,7 @@ Boolean CopyFrom(Rtl::File& To, const Rtl::String& Name) {
   Rtl::Assign(From, Name.View());
   VGACtrls::ByteReset(From);
   if (Rtl::IOResult() != 0) return false;
-  Byte buf[8192];
+  static Byte buf[32768];  // a block count is a Word
   Boolean ok = true;
   for (;;) {
     Word got = 0;

@@ -318,6 +318,9 @@ TEnding Ending(Boolean Driven, Boolean Won, Boolean Exit, Boolean SameMap, Boole
                Longint Takts);
 void RaceEnd();
 void Race();
+// A replay of the record file Record whose header is in Racer: its weather and bus, the run at
+// step 0, the commands read from right after the header.
+void SetUpReplay(const Rtl::String& Record);
 
 
 // =============================================================================================

@@ -80,8 +80,8 @@ void UnitInit() {
   Chars = nullptr;
 }
 
-Longint HRound(double x) { return Rtl::HRound(x); }
-Longint LRound(double x) { return Rtl::LRound(x); }
+Longint HRound(double x) { return GfxCommon::CeilL(x); }
+Longint LRound(double x) { return GfxCommon::FloorL(x); }
 
 void InitGraph() {
   VideoSize = ScreenBytes;

@@ -99,13 +99,4 @@ bool WriteBmp8(std::string_view FileName, int Width, int Height, const Byte* Pal
   return ok;
 }
 
-Longint RoundL(long double x) {
-  if (!(x == x)) return 0;
-  if (x >= 2147483647.0L) return 2147483647;
-  if (x <= -2147483648.0L) return -2147483647 - 1;
-  // rintl rounds as nearbyintl does (the current mode, ties to even) without saving the
-  // floating-point environment on every call.
-  return static_cast<Longint>(std::rintl(x));
-}
-
 }  // namespace GfxCommon

@@ -2,6 +2,7 @@
 // InitGraph, the 8-bit BMP writer and clipped rounding helpers. Not part of either public header.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -34,7 +35,25 @@ bool WriteBmp8(std::string_view FileName, int Width, int Height, const Rtl::Byte
                const Rtl::Byte* Rows);
 
 // Rounding to nearest-even for the drawing code, limited to the 32-bit range (NaN gives 0).
-Rtl::Longint RoundL(long double x);
+// llrintl rounds in the current mode (to nearest, ties to even) as nearbyintl does, without
+// saving the floating-point environment or switching the control word for a cast.
+inline Rtl::Longint RoundL(long double x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483647.0L) return 2147483647;
+  if (x <= -2147483648.0L) return -2147483647 - 1;
+  return static_cast<Rtl::Longint>(std::llrintl(x));
+}
+
+// An integral double to the 32-bit range (NaN gives 0); with floor and ceil, the run time's
+// LRound and HRound, inline for the drawing loops.
+inline Rtl::Longint Saturate(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<Rtl::Longint>(v);
+}
+inline Rtl::Longint FloorL(double x) { return Saturate(std::floor(x)); }
+inline Rtl::Longint CeilL(double x) { return Saturate(std::ceil(x)); }
 
 // Whether a 32-bit coordinate pair survives as 16-bit drawing coordinates.
 inline bool Fits16(long x, long y) {

@@ -56,6 +56,22 @@ inline void PaintByte(long Ofs, Byte Mask, Byte Color) {
   }
 }
 
+// The planes and the colour's fill of each, held in locals: a loop that paints through them
+// need not reload the plane pointers after every byte it writes (a byte store may alias them).
+struct TPaint {
+  Byte* P[4];
+  Byte Fill[4];
+  explicit TPaint(Byte Color) {
+    for (int p = 0; p < 4; ++p) {
+      P[p] = Buffer[p];
+      Fill[p] = static_cast<Byte>(-((Color >> p) & 1));
+    }
+  }
+  void operator()(long Ofs, Byte Mask) const {
+    for (int p = 0; p < 4; ++p) P[p][Ofs] = static_cast<Byte>((P[p][Ofs] & ~Mask) | (Fill[p] & Mask));
+  }
+};
+
 // One pixel known to lie on the screen.
 inline void SetPix(long X, long Y, Byte Color) {
   PaintByte(Y * RowBytes + (X >> 3), static_cast<Byte>(0x80 >> (X & 7)), Color);
@@ -76,8 +92,10 @@ void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color)
   if (!Open()) return;
   const long long xMin = std::max<long long>(WinMinX + 1LL, 0), xMax = std::min<long long>(WinMaxX - 1LL, MaxX);
   const long long yMin = std::max<long long>(WinMinY + 1LL, 0), yMax = std::min<long long>(WinMaxY - 1LL, MaxY);
-  GfxCommon::ClippedBresenham(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax,
-                              [&](long long x, long long y) { SetPix(static_cast<long>(x), static_cast<long>(y), Color); });
+  const TPaint paint(Color);
+  GfxCommon::ClippedBresenham(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, [paint](long long x, long long y) {
+    paint(static_cast<long>(y) * RowBytes + static_cast<long>(x >> 3), static_cast<Byte>(0x80 >> (x & 7)));
+  });
 }
 
 // Fills pixels X1..X2 (ordered, on the screen) of row Y: masked end bytes, whole bytes between.
@@ -278,6 +296,15 @@ void OutBuffer(Word Count) {
   Platform::PresentPlanes(planes, 0, MaxY + 1);
 }
 
+void OutRows(Integer FirstRow, Integer LastRow) {
+  const long from = std::max<long>(FirstRow, 0), to = std::min<long>(LastRow, MaxY);
+  if (!Open() || from > to) return;
+  for (int p = 0; p < 4; ++p)
+    std::memcpy(Shown[p] + from * RowBytes, Buffer[p] + from * RowBytes, (to - from + 1) * RowBytes);
+  const std::uint8_t* planes[4] = {Shown[0], Shown[1], Shown[2], Shown[3]};
+  Platform::PresentPlanes(planes, static_cast<int>(from), static_cast<int>(to - from + 1));
+}
+
 void NormWin() {
   if (WinMinX < 0) WinMinX = 0;
   if (WinMinY < 0) WinMinY = 0;
@@ -378,11 +405,20 @@ void Bar(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color) {
 }
 
 void Circle(Integer X, Integer Y, Integer R, Byte Color) {
-  const auto plot = [&](long x, long y) { WinPlot(x, y, Color); };
-  GfxCommon::MidpointLoop(R, [&](long i, long j) {
-    GfxCommon::Mirror4(X, Y, i, j, plot);
-    GfxCommon::Mirror4(X, Y, j, i, plot);
-  });
+  const auto walk = [&](auto plot) {
+    GfxCommon::MidpointLoop(R, [&](long i, long j) {
+      GfxCommon::Mirror4(X, Y, i, j, plot);
+      GfxCommon::Mirror4(X, Y, j, i, plot);
+    });
+  };
+  // Every point lies within R of the centre in both directions: a circle wholly inside the
+  // window and on the screen is painted without testing each point.
+  const long x = X, y = Y, r = R;
+  if (Open() && x - r > WinMinX && x + r < WinMaxX && y - r > WinMinY && y + r < WinMaxY && x - r >= 0 &&
+      x + r <= MaxX && y - r >= 0 && y + r <= MaxY)
+    walk([paint = TPaint(Color)](long px, long py) { paint(py * RowBytes + (px >> 3), static_cast<Byte>(0x80 >> (px & 7))); });
+  else
+    walk([&](long px, long py) { WinPlot(px, py, Color); });
 }
 
 void OutTextXY(Integer X, Integer Y, TText Text, Byte Color) { PlainText(X, Y, Text.V, Color); }

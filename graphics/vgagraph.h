@@ -60,6 +60,7 @@ void ReadCharTable(TText FileName);
 void SetRGB(Byte Number, Byte R, Byte G, Byte B);  // Number: one of the EGANum registers
 void ClearBuffer();
 void OutBuffer(Word Count);  // in Count bands from the top
+void OutRows(Integer FirstRow, Integer LastRow);  // only these rows (clipped to the screen), as OutBuffer shows them
 void NormWin();
 
 void PutPixel(Integer X, Integer Y, Byte Color);     // inside the window (inclusive)

@@ -136,8 +136,9 @@ void Objects(const TView& V) {
     const TOneObject o = O.Points[i];
     const double x = o.X, y = o.Y, a = o.Angle;
     // Three sides of a 5 m square, turned by the object's angle.
-    const double ux = 5 * Rtl::Cos(a), uy = -5 * Rtl::Sin(a);
-    const double vx = -5 * Rtl::Sin(a), vy = -5 * Rtl::Cos(a);
+    const double c = Rtl::Cos(a), s = Rtl::Sin(a);
+    const double ux = 5 * c, uy = -5 * s;
+    const double vx = -5 * s, vy = -5 * c;
     Longint tx = 0, ty = 0;
     bool number = false;
     Stroke(V, x, y, x + ux, y + uy, [&](Longint ax, Longint ay) {

@@ -5,48 +5,15 @@
 // Targets: the whole record check within 1 s; a race step within 50 microseconds.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
+#include "bench/bus/circlerun.h"
 #include "bus/busobj.h"
 #include "platform/platform.h"
 #include "track/testmaps/testmaps.h"
 
 namespace {
 
-constexpr Rtl::Longint RunSteps = 262143;
+using CircleRun::RunSteps;
 const char* const Stream = "bus_bench.rec";
-
-// 5120 short walls on a lattice, none within 120 m of the circle the bus drives.
-void BuildMap() {
-  TestMaps::Begin();
-  int n = 0;
-  for (int gy = 0; n < Models::MaxLines; ++gy)
-    for (int gx = 0; gx < 80 && n < Models::MaxLines; ++gx) {
-      const int x = 1000 + gx * 25, y = 3500 + gy * 25;
-      const int dx = x - 2000, dy = y - 5000;
-      if (dx * dx + dy * dy < 120 * 120) continue;
-      TestMaps::Wall(static_cast<Rtl::Integer>(x), static_cast<Rtl::Integer>(y), static_cast<Rtl::Integer>(x + 10),
-                     static_cast<Rtl::Integer>(y + 4 + gx % 5));
-      ++n;
-    }
-  TestMaps::SetStart(2000, 4970, 0);
-  TestMaps::SetFinish(100, 100, 110, 110);
-}
-
-// Start, drive, then circle at a steady speed for the rest of the run.
-void WriteStream() {
-  std::vector<Rtl::Byte> b;
-  auto Put = [&](Rtl::Word Pedal, Rtl::Word Wheel, Rtl::Shortint Lever) {
-    Rtl::Byte c[4];
-    BusObj::EncodeComand(BusObj::TComand{Pedal, Wheel, 0, Lever}, c);
-    b.insert(b.end(), c, c + 4);
-  };
-  for (int i = 0; i < 12; ++i) Put(479, 1200, 0);
-  for (Rtl::Longint i = 12; i < RunSteps; ++i) Put(i % 400 < 300 ? 120 : 250, 1800, 3);
-  TestMaps::WriteFile(Stream, b);
-}
 
 void SetUpBus() {
   BusObj::UnitInit();
@@ -64,8 +31,8 @@ void Prepare() {
   if (Done) return;
   Platform::InitHeadless("", false);
   Models::Copy = Rtl::TProgram::Game;
-  BuildMap();
-  WriteStream();
+  CircleRun::BuildMap();
+  CircleRun::WriteStream(Stream);
   Done = true;
 }
 

@@ -121,14 +121,8 @@ bool Replays(const std::string& RecordFile, const std::string& MapFile, std::uin
   FileName = Rtl::String(RecordFile);
   Rtl::Longint At = 0;
   if (!ReadRecordFile(FileName, At)) return false;
-  BusObj::Weather = Racer->Wth;
-  Gamer->Bus = Racer->Bus;
-  Gamer->Takts = 0;
-  Gamer->Time = 0;
-  RecFileName = FileName;
-  HumanControl = false;
   TrRacer->Bus = 5;
-  BusObj::GamerBuf->Pos = RecSeek();
+  SetUpReplay(FileName);
   if (!RaceStart()) return false;
   bool Won_ = false;
   while (Gamer->Takts < Racer->Takts) {

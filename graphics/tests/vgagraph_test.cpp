@@ -519,6 +519,30 @@ TEST_F(VGATest, OutBufferInBandsShowsEveryRow) {
   }
 }
 
+// OutRows shows the rows asked for (clipped to the mode) as OutBuffer would, and no other row.
+TEST_F(VGATest, OutRowsShowsOnlyItsRows) {
+  struct Case {
+    Integer From, To;
+    int ShownFrom, ShownTo;  // -1: nothing
+  };
+  const Case cases[] = {{166, 166, 166, 166}, {10, 20, 10, 20}, {-5, 3, 0, 3},
+                        {475, 600, 475, 479}, {30, 29, -1, -1},  {500, 600, -1, -1}};
+  for (const Case& c : cases) {
+    ClearBuffer();
+    OutBuffer(1);
+    Bar(0, 0, 639, 479, 5);
+    OutRows(c.From, c.To);
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    Platform::Snapshot(px, w, h);
+    for (int y = 0; y < 480; ++y) {
+      const bool shown = y >= c.ShownFrom && y <= c.ShownTo;
+      ASSERT_EQ(px[y * 640 + 3], shown ? EGANum[5] : 0) << c.From << ".." << c.To << " row " << y;
+      ASSERT_EQ(px[y * 640 + 639], shown ? EGANum[5] : 0) << c.From << ".." << c.To << " row " << y;
+    }
+  }
+}
+
 TEST_F(VGATest, ShorterModeShowsNothingBelowItsLastRow) {
   // A full 480-row picture, then the 350- and 200-row modes: the rows below their last one
   // must not keep showing the earlier picture.

@@ -1,12 +1,15 @@
-// Fuzz target: any four files load within their limits, compare and save again.
+// Fuzz target: any four files load within their limits, compare, draw and save again.
 // Input: byte 0 bit 0 picks the program's copy, bits 1..4 leave a file out, bit 5 saves the
 // loaded map again; bytes 1..6 give the lengths of the first three files (the rest is the
-// fourth): the map file, its models, objects and textures.
+// fourth): the map file, its models, objects and textures. A loaded map is drawn in the plan
+// view at Scale 1..10 in both forms from the origin that bytes 1..4 give, and in every minimap
+// framing (an unknown one too).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "graphics/vgagraph.h"
 #include "platform/platform.h"
 #include "track/testmaps/testmaps.h"
 
@@ -41,10 +44,29 @@ static bool WithinLimits() {
   return true;
 }
 
+static void Draw(const std::uint8_t* Data) {
+  using namespace Models;
+  const auto i16 = [&](int k) { return static_cast<Rtl::Integer>(Data[k] | Data[k + 1] << 8); };
+  Map.Diff = 400;
+  Map.ShX = i16(1);
+  Map.ShY = i16(3);
+  for (int s = 1; s <= 10; ++s)
+    for (bool mini : {false, true}) {
+      Map.Scale = static_cast<Rtl::Byte>(s);
+      StandShow(13, 13, 412, 412, Map.ShX, Map.ShY, s, mini);
+    }
+  for (int m = 0; m <= 3; ++m) ShowMinimap(434, 9, 633, 209, static_cast<TShowMode>(m));
+  // The window each draw set is put back.
+  if (VGAGraph::WinMinX != 0 || VGAGraph::WinMinY != 0 || VGAGraph::WinMaxX != 639 || VGAGraph::WinMaxY != 479)
+    __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   static bool started = false;
   if (!started) {
     Platform::InitHeadless("", false);
+    VGAGraph::UnitInit();
+    VGAGraph::InitGraph(VGAGraph::VGA_640X480);
     started = true;
   }
   if (Size < 7) return 0;
@@ -65,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (!WithinLimits()) __builtin_trap();
     Models::EqualMap(name);
     Models::MakeArcs();
+    Draw(Data);
     if (Data[0] & 0x20) {
       // Whatever was loaded is saved whole and compares equal to the files just written.
       Rtl::String out("fzout.rc");

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "editor/zemlor.h"
 #include "graphics/vgagraph.h"
 #include "platform/platform.h"
+#include "tests/common/golden.h"
 #include "track/models.h"
 #include "track/testmaps/testmaps.h"
 
@@ -80,14 +84,34 @@ class Screen : public ::testing::Test {
   static void Passes(int N) {
     for (int i = 0; i < N && !Zemlor::CanClose; ++i) Zemlor::Pass();
   }
-  // A map file set in maps\: two models, brick.txr in slot 0 and wide.txr in slot 1, DefY 3.
-  static void BaseMap(const std::string& Name) {
+  // An empty map with two models, brick.txr in slot 0 and wide.txr in slot 1, DefY 3.
+  static void BaseTables() {
     EmptyMap();
     TestMaps::AddModel("tree", {{0x77, 0x77, 0x0F}});
     TestMaps::AddModel("post", {{0x11, 0x11, 0x0F}});
     TestMaps::SetTexture(0, "brick.txr");
     TestMaps::SetTexture(1, "wide.txr");
     Map.DefY = 3;
+  }
+  // The base tables as a map file in maps\.
+  static void BaseMap(const std::string& Name) {
+    BaseTables();
+    ASSERT_TRUE(TestMaps::Save(Name));
+  }
+  // The track the drawing test draws, built by hand on the base tables: a flat line, a wall,
+  // a high wall, an arch, the start, the finish and two objects.
+  static void TrackMap(const std::string& Name) {
+    BaseTables();
+    const int x = 4800 - 13;
+    TestMaps::AddLine(x + 50, x + 50, x + 150, x + 50, Models::kFlat, 0, 1, 3);
+    TestMaps::AddLine(x + 150, x + 50, x + 150, x + 150, Models::kWall, 0, 60, 3);  // 100 m / 5 m x 3
+    // 50 m high wall at He 10: 50 / (11 x 5 / 3) x 3 = 8.18.
+    TestMaps::AddLine(x + 200, x + 50, x + 200, x + 100, Models::kHWall, 0, 8, 3);
+    TestMaps::AddLine(x + 250, x + 60, x + 260, x + 60, Models::kArc, 0, 8, 3);
+    TestMaps::SetStart(x + 100, x + 300, -Models::Arctg(20, 20));
+    TestMaps::SetFinish(x + 350, x + 350, x + 320, x + 330);
+    TestMaps::AddObject(0, x + 300, x + 100, -Models::Arctg(10, 20));
+    TestMaps::AddObject(1, x + 350, x + 100, -Models::Arctg(-10, -10));
     ASSERT_TRUE(TestMaps::Save(Name));
   }
   // Screen position of a map point at scale 1 with the view at (4800, 4800).
@@ -265,23 +289,7 @@ TEST_F(Screen, ATrackDrawnWithTheMouseIsSavedAsItWasDrawn) {
   ASSERT_TRUE(fs::exists(G.Maps() / "track.rc"));
 
   // The same map built by hand.
-  EmptyMap();
-  TestMaps::AddModel("tree", {{0x77, 0x77, 0x0F}});
-  TestMaps::AddModel("post", {{0x11, 0x11, 0x0F}});
-  TestMaps::SetTexture(0, "brick.txr");
-  TestMaps::SetTexture(1, "wide.txr");
-  Map.DefY = 3;
-  const int x = 4800 - 13;
-  TestMaps::AddLine(x + 50, x + 50, x + 150, x + 50, Models::kFlat, 0, 1, 3);
-  TestMaps::AddLine(x + 150, x + 50, x + 150, x + 150, Models::kWall, 0, 60, 3);  // 100 m / 5 m x 3
-  // 50 m high wall at He 10: 50 / (11 x 5 / 3) x 3 = 8.18.
-  TestMaps::AddLine(x + 200, x + 50, x + 200, x + 100, Models::kHWall, 0, 8, 3);
-  TestMaps::AddLine(x + 250, x + 60, x + 260, x + 60, Models::kArc, 0, 8, 3);
-  TestMaps::SetStart(x + 100, x + 300, -Models::Arctg(20, 20));
-  TestMaps::SetFinish(x + 350, x + 350, x + 320, x + 330);
-  TestMaps::AddObject(0, x + 300, x + 100, -Models::Arctg(10, 20));
-  TestMaps::AddObject(1, x + 350, x + 100, -Models::Arctg(-10, -10));
-  ASSERT_TRUE(TestMaps::Save("ref.rc"));
+  TrackMap("ref.rc");
   const auto Got = G.Four("track"), Want = G.Four("ref");
   const char* Names[4] = {"map file", "D3D", "RCM", "RCT"};
   for (int i = 0; i < 4; ++i) {
@@ -391,6 +399,56 @@ TEST_F(Screen, TablesFullAndNoModelChosen) {
     EXPECT_EQ(Map.Action, Models::aNone) << c.What;
     EXPECT_FALSE(Zemlor::LRect) << c.What;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Golden frames of the main screen.
+
+const std::string ScreenFixtures = std::string(VORKAT_SOURCE_DIR) + "/editor/tests/main/fixtures/screen.txt";
+
+// FNV-1a of the colours a shot shows. The program path at the top right is the test
+// program's, which differs between builds: that bar is left out.
+std::string ShownHash(const TambloTest::Bmp& B) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (int y = 0; y < B.H; ++y)
+    for (int x = 0; x < B.W; ++x) {
+      if (y <= 10 && x >= 200 && x <= 416) continue;
+      for (int k = 0; k < 3; ++k) h = (h ^ B.Pal[B.Index(x, y)][k]) * 1099511628211ull;
+    }
+  char t[17];
+  std::snprintf(t, sizeof t, "%016llx", static_cast<unsigned long long>(h));
+  return t;
+}
+
+TEST_F(Screen, FramesMatchTheirGoldenHashes) {
+  // VORKAT_UPDATE_ZEMLOR=1 writes the hashes of this build as the new fixtures.
+  const bool Update = std::getenv("VORKAT_UPDATE_ZEMLOR") != nullptr;
+  TrackMap("track.rc");
+  struct Scene {
+    const char* Name;
+    const char* Base;
+    int X, Y;  // where the mouse rests
+  };
+  const Scene Scenes[] = {
+      {"start", "", 639, 479},        // a new map, the mouse off the plan view
+      {"track", "track.rc", 639, 479},  // every element, two objects
+      {"hover", "track.rc", 100, 52},   // over the flat line: the hover panel with its texture
+      {"marker", "track.rc", 151, 52},  // near the flat line's end: the spinning snap marker
+  };
+  auto Want = Golden::Read(ScreenFixtures);
+  std::map<std::string, std::string> Got;
+  for (const Scene& c : Scenes) {
+    fs::remove(G.Maps() / "frame.bmp");
+    Start(Move(c.X, c.Y) + "wait 3\nshot frame.bmp\n", c.Base);
+    Passes(8);
+    TambloTest::Bmp Shot;
+    ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "frame.bmp", Shot)) << c.Name;
+    Got[c.Name] = ShownHash(Shot);
+    if (!Update) {
+      EXPECT_EQ(Got[c.Name], Want[c.Name]) << c.Name;
+    }
+  }
+  if (Update) Golden::Write(ScreenFixtures, Got);
 }
 
 }  // namespace

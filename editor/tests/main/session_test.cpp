@@ -9,6 +9,7 @@
 #include "editor/tests/main/editortest.h"
 #include "platform/platform.h"
 #include "track/models.h"
+#include "tools/busrun/busrun.h"
 #include "track/testmaps/testmaps.h"
 
 namespace {
@@ -62,9 +63,9 @@ TEST_F(Session, StartedWithoutANameSavesUnderTheNameTyped) {
 
 TEST_F(Session, ANameGetsItsExtensionAndAMissingMapGivesANewOne) {
   struct Case {
-    const char* What;
-    const char* Args;
-    const char* SavedAs;
+    std::string What;
+    std::string Args;
+    std::string SavedAs;
     int Lines;
   };
   // F2 saves under the file name the editor holds: the opened map, or (after a failed open, an
@@ -74,16 +75,22 @@ TEST_F(Session, ANameGetsItsExtensionAndAMissingMapGivesANewOne) {
       {"with its extension", "track.rc", "track", 3},
       {"with a folder in host form", "../maps/track", "track", 3},
       {"missing", "missing", "other", 1},
+      {"unopenable: a folder in its place", "folder", "other", 1},
+      {"over-long", std::string(300, 'a'), "other", 1},
   };
+  fs::create_directory(G.Maps() / "folder.rc");
   for (const Case& c : Cases) {
     WriteMap("track", 2);
     fs::remove(G.Maps() / "other.rc");
-    const std::string Dialog = std::string(c.SavedAs) == "other" ? "wait 2\n" + TypeName("other") : "";
+    const std::string Dialog = c.SavedAs == "other" ? "wait 2\n" + TypeName("other") : "";
     EXPECT_EQ(Run(Drag(100, 100, 200, 100) + Key("F2") + Dialog + Leave, c.Args), 0) << c.What << Err;
     EXPECT_EQ(LinesOf(c.SavedAs), c.Lines) << c.What;
     EXPECT_FALSE(fs::exists(G.Maps() / "missing.rc")) << c.What;
-    if (std::string(c.SavedAs) == "track") {
+    EXPECT_TRUE(fs::is_directory(G.Maps() / "folder.rc")) << c.What;
+    if (c.SavedAs == "track") {
       EXPECT_FALSE(fs::exists(G.Maps() / "other.rc")) << c.What;
+    } else {
+      EXPECT_EQ(LinesOf("track"), 2) << c.What << ": the map on disk is left alone";
     }
   }
 }
@@ -111,6 +118,29 @@ TEST_F(Session, F4WritesTheScreenAsShownWithoutTheCursor) {
       }
     }
   EXPECT_GT(Differ, 0) << "the shot shows the cursor";
+}
+
+// A track drawn in the editor races in the game: the start facing east with a wall across the
+// way 150 m ahead, saved; the bus at full throttle crashes into the wall. Without the wall the
+// same run goes on to its end.
+TEST_F(Session, ADrawnTrackRacesAndItsWallStopsTheBus) {
+  struct Case {
+    const char* Base;
+    bool Wall;
+  };
+  const Case Cases[] = {{"walled", true}, {"open", false}};
+  for (const Case& c : Cases) {
+    const std::string Wall = c.Wall ? Key("Alt+E") + Drag(250, 150, 250, 250) : "";
+    ASSERT_EQ(Run(Key("Alt+T") + Drag(100, 200, 140, 200) + Wall + SaveAs(c.Base) + Leave), 0) << c.Base << Err;
+    ::testing::internal::CaptureStdout();
+    const int Code = BusRun::Main({"--map", (G.Maps() / (std::string(c.Base) + ".rc")).string(), "--model", "3",
+                                   "--seed", "31337", "--weather", "normal", "--commands",
+                                   std::string(VORKAT_SOURCE_DIR) + "/bus/tests/fixtures/volzh_crash.cmd"});
+    const std::string Lines = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(Code, 0) << c.Base;
+    const std::string Last = Lines.substr(Lines.rfind("end "));
+    EXPECT_NE(Last.find(c.Wall ? "crashed=1" : "crashed=0"), std::string::npos) << c.Base << ": " << Last;
+  }
 }
 
 }  // namespace

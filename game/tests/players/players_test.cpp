@@ -234,6 +234,29 @@ TEST(PlayerFile, AllNamesSortedWithTheirLetters) {
   EXPECT_EQ(names.Count, 0);
 }
 
+// A read-only player file is listed and read, and saving the player leaves it as it was.
+TEST(PlayerFile, ReadOnlyFileIsReadAndKept) {
+  GameTest::Start();
+  fs::create_directory("players");
+  InfoAboutMe = TPlayerInfo{};
+  InfoAboutMe.Name = "Kept";
+  InfoAboutMe.Games = 3;
+  WriteInfo(S("players\\playerAA.plr"));
+  fs::permissions("players/playerAA.plr", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+  const std::vector<Byte> before = ReadBytes("players/playerAA.plr");
+  VGACtrls::TList names;
+  GetAllNames(names);
+  ASSERT_EQ(names.Count, 1);
+  EXPECT_EQ(names.Items[0]->Str(), "Kept");
+  ReadPlayer(names, "Kept");
+  EXPECT_EQ(+InfoAboutMe.Games, 3);
+  InfoAboutMe.Games = 4;
+  SaveInfo(names);
+  EXPECT_EQ(ReadBytes("players/playerAA.plr"), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator("players"), fs::directory_iterator{}), 1);
+  VGACtrls::ClearList(names);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sampling.
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/tests/race/gamefolder.h"
 #include "platform/platform.h"
 
 namespace GameSession {
@@ -30,6 +31,7 @@ inline Bytes ReadAll(const fs::path& P) {
 struct Shot {
   int W = 0, H = 0;
   std::vector<std::uint8_t> Px;
+  std::vector<std::uint8_t> Pal;  // blue, green, red, 0 of each entry
   std::uint8_t At(int X, int Y) const { return Px[static_cast<std::size_t>(Y) * W + X]; }
   std::uint64_t Hash() const {
     std::uint64_t h = 1469598103934665603ull;
@@ -47,6 +49,7 @@ inline bool ReadShot(const fs::path& P, Shot& S) {
   const std::uint32_t Off = U32(10);
   const int Row = (S.W + 3) & ~3;
   if (B.size() < Off + static_cast<std::size_t>(Row) * S.H) return false;
+  S.Pal.assign(B.begin() + 54, B.begin() + 1078);
   S.Px.resize(static_cast<std::size_t>(S.W) * S.H);
   for (int y = 0; y < S.H; ++y)
     for (int x = 0; x < S.W; ++x) S.Px[static_cast<std::size_t>(y) * S.W + x] = B[Off + static_cast<std::size_t>(S.H - 1 - y) * Row + x];
@@ -64,16 +67,8 @@ struct Scratch {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     Dir = fs::temp_directory_path() / ("vorkat-" + Name + "-" + std::to_string(stamp));
     fs::remove_all(Dir);
-    fs::create_directories(Dir);
-    const fs::path Game(VORKAT_GAME_DIR);
-    for (const char* f : {"vorkat", "stand8x8.fnt", "vorkat.f1"}) fs::copy_file(Game / f, Dir / f);
-    for (const char* d : {"maps", "records", "textures"}) {
-      fs::create_directories(Dir / d);
-      for (const auto& e : fs::directory_iterator(Game / d))
-        if (e.is_regular_file()) fs::copy_file(e.path(), Dir / d / e.path().filename());
-    }
-    fs::create_directories(Dir / "players");
-    fs::create_directories(Dir / "SCRSHOTS");
+    GameFolder::CopyData(Dir);
+    fs::copy_file(fs::path(VORKAT_GAME_DIR) / "vorkat", Dir / "vorkat");
   }
   ~Scratch() {
     std::error_code ec;

@@ -92,6 +92,7 @@ TEST(StoreRecord, FailuresKeepTheOldRecord) {
     const char* What;
     std::string Name;
     Longint TmpBytes;  // -1: the run's own 4 x Takts; -2: no "tmp.rec"
+    const char* ReadOnly = nullptr;  // a file of the old record made read-only
   };
   const Case cases[] = {
       {"no tmp.rec", "records\\abc.rcr", -2},
@@ -99,6 +100,8 @@ TEST(StoreRecord, FailuresKeepTheOldRecord) {
       {"a tmp.rec one command short", "records\\abc.rcr", 4 * 10 - 4},
       {"an empty name", "records\\.rcr", -1},
       {"a missing folder", "nofolder\\abc.rcr", -1},
+      {"the old record read-only", "records\\abc.rcr", -1, "records/abc.rcr"},
+      {"a companion of the old record read-only", "records\\abc.rcr", -1, "records/abc.RCM"},
   };
   for (const Case& c : cases) {
     GameTest::Start("wait 1\nkey Enter\n");
@@ -107,6 +110,7 @@ TEST(StoreRecord, FailuresKeepTheOldRecord) {
     MakeRun(5, "Old");
     ASSERT_TRUE(StoreRecord(S("records\\abc.rcr")));
     const auto old = FourFiles();
+    if (c.ReadOnly) fs::permissions(c.ReadOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
     TestMaps::Wall(100, 100, 200, 200);
     MakeRun(10, "New", c.TmpBytes == -2 ? 0 : c.TmpBytes);
     if (c.TmpBytes == -2) fs::remove("tmp.rec");
