@@ -154,6 +154,21 @@ struct TWall {
   highLevel[c] = lv;
 }
 
+// Whether a wall whose scale is at most HMax takes none of the columns C0..C1: no column would
+// pass the tests of ColumnEntry, so the per-column interpolation can be spared. The bound allows
+// for the rounding of that interpolation, which can pass the larger end's scale by an ulp.
+bool HiddenInSpan(Longint C0, Longint C1, double HMax, bool High) {
+  if (C0 > C1) return true;
+  const double h = HMax * (1 + 1e-9);
+  double minNear = nearH[C0], minHigh = highH[C0];
+  for (Longint c = C0 + 1; c <= C1; ++c) {
+    minNear = std::min(minNear, nearH[c]);
+    minHigh = std::min(minHigh, highH[c]);
+  }
+  if (!(h <= minNear)) return false;
+  return !High || Models::Map.He * h <= minNear || h <= minHigh;
+}
+
 void RasteriseWall(const TWall& W) {
   const double x1 = W.E1.x, x2 = W.E2.x, h1 = W.E1.h, h2 = W.E2.h;
   Longint c0, c1;
@@ -171,6 +186,7 @@ void RasteriseWall(const TWall& W) {
   }
   if (c0 < 0) c0 = 0;
   if (c1 > ViewColumns - 1) c1 = ViewColumns - 1;
+  if (HiddenInSpan(c0, c1, std::max(h1, h2), W.High)) return;
   for (Longint c = c0; c <= c1; ++c) ColumnEntry(W, c, h1 + (c - x1) * (h2 - h1) / (x2 - x1));
 }
 

@@ -49,19 +49,24 @@ TEST_F(Render, HighWallBehindNormalWallShowsAboveIt) {
   TestMaps::SetTexture(0, "near.txr");
   TestMaps::SetTexture(1, "high.txr");
   TestMaps::AddLine(1020, 995, 1020, 1006, Models::kWall, 0);
-  TestMaps::AddLine(1040, 970, 1040, 1031, Models::kHWall, 1);
-  DrawEye(1000, 1000.5, 0);
-  ASSERT_NE(Code(0), Code(1));
-  // Column 160: near wall h 12.5 (rows 75..112), high wall h 6.25 (rows 38..106, cut at 75).
-  for (int y = 0; y < 200; ++y) {
-    const int want = y >= 38 && y <= 75 ? Code(1) : y >= 76 && y <= 112 ? Code(0) : Background(y);
-    ASSERT_EQ(Px(160, y), want) << y;
+  // The high wall wider than the near one, then one whose columns (149..171) all lie behind it.
+  for (int Narrow = 0; Narrow < 2; ++Narrow) {
+    SCOPED_TRACE(Narrow);
+    if (Narrow) Models::Map.DataL->Lines[1].Y1 = 998, Models::Map.DataL->Lines[1].Y2 = 1003;
+    else TestMaps::AddLine(1040, 970, 1040, 1031, Models::kHWall, 1);
+    DrawEye(1000, 1000.5, 0);
+    ASSERT_NE(Code(0), Code(1));
+    // Column 160: near wall h 12.5 (rows 75..112), high wall h 6.25 (rows 38..106, cut at 75).
+    for (int y = 0; y < 200; ++y) {
+      const int want = y >= 38 && y <= 75 ? Code(1) : y >= 76 && y <= 112 ? Code(0) : Background(y);
+      ASSERT_EQ(Px(160, y), want) << y;
+    }
+    EXPECT_FALSE(Vorkat::nearIsHigh[160]);
+    EXPECT_DOUBLE_EQ(Vorkat::highH[160], 6.25);
+    // Beside the near wall the wide high wall shows whole: column 50 lies past the near wall's end.
+    EXPECT_EQ(Px(50, 60), Narrow ? 176 : Code(1));
+    EXPECT_EQ(Px(50, 104), Narrow ? Background(104) : Code(1));
   }
-  EXPECT_FALSE(Vorkat::nearIsHigh[160]);
-  EXPECT_DOUBLE_EQ(Vorkat::highH[160], 6.25);
-  // Beside the near wall the high wall shows whole: column 50 lies past the near wall's end.
-  EXPECT_EQ(Px(50, 60), Code(1));
-  EXPECT_EQ(Px(50, 104), Code(1));
 }
 
 // The texture column follows the position along the wall: the first end shows the last column.
