@@ -123,6 +123,26 @@ TEST_F(Session, AMissingHelpFileIsReportedAndTheScreenComesBack) {
   EXPECT_EQ(Differing(Before, After), 0);
 }
 
+// A save that fails (one of the four files read-only) says so and keeps all four files as they
+// were; leaving, the editor still asks about the unsaved changes ("no" leaves).
+TEST_F(Session, AFailedSaveKeepsTheOldFourFiles) {
+  WriteMap("track", 2);
+  fs::permissions(G.Maps() / "track.RCT", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto Before = G.Four("track");
+  ASSERT_EQ(Run(Drag(100, 100, 200, 100) + Key("F2") + "wait 2\nshot failed.bmp\n" + Key("Enter") + Key("Esc") +
+                    "wait 2\nshot ask.bmp\n" + Key("Alt+N") + "wait 5\n",
+                "track"),
+            0)
+      << Err;
+  EXPECT_EQ(G.Four("track"), Before);
+  TambloTest::Bmp Failed, Ask;
+  ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "failed.bmp", Failed));
+  ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "ask.bmp", Ask));
+  EXPECT_GT(Differing(Failed, Ask), 1000) << "the message, then the question";
+  fs::permissions(G.Maps() / "track.RCT", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(Session, F4WritesTheScreenAsShownWithoutTheCursor) {
   WriteMap("shot", 3);
   ASSERT_EQ(Run(Move(300, 300) + Key("F4") + "wait 2\nshot seen.bmp\n" + Leave, "shot"), 0) << Err;
