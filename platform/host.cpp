@@ -115,11 +115,73 @@ bool IsSaveTemp(std::string_view name) {
 struct FolderScan {
   timespec MTime{};
   std::map<std::string, std::vector<std::string>> ByFold;  // folded CP866 name -> host names, sorted
+  std::map<std::string, std::string> ByAlias;              // folded alias -> host name
+  std::map<std::string, std::string> AliasOf;              // host name -> its alias (CP866)
 };
 std::map<std::string, FolderScan> gScans;
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A character DOS allows in a file name (CP866).
+bool DosChar(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80 ||
+         std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Host names that are no valid 8.3 name, or have no CP866 form, are shown under a short alias
+// (dot-names keep the hidden rule). The alias is made from that host name alone: at most four of
+// its first characters that DOS allows, "~", three hex digits of a fixed hash of the whole name,
+// and up to three allowed characters of its extension ("brick_wall.bmp" gives "bric~5e1.bmp").
+// So adding or removing other files never changes it, and a map that stores it keeps naming the
+// same file. Only when the alias is already taken in the folder (by a real name, or by the alias
+// of a host name earlier in byte order) does the hash count on.
+bool NeedsAlias(const std::string& host, bool ok, const std::string& cp) {
+  return !host.empty() && host[0] != '.' && (!ok || !ValidDosName(cp));
+}
+
+std::string AliasChars(std::string_view utf8, std::size_t max) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size() && out.size() < max;) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    bool ok;
+    const std::string cp = Rtl::Utf8ToCp866(utf8.substr(i, n), &ok);
+    if (ok && cp.size() == 1 && DosChar(static_cast<unsigned char>(cp[0]))) out += cp;
+    i += n;
+  }
+  return out;
+}
+
+std::uint32_t NameHash(std::string_view host) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : host) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h ^ (h >> 12) ^ (h >> 24);
+}
+
+std::string MakeAlias(std::string_view host, std::uint32_t code) {
+  std::size_t dot = host.find_last_of('.');
+  const std::string base = AliasChars(host.substr(0, dot), 4);
+  const std::string ext = dot == std::string_view::npos ? std::string() : AliasChars(host.substr(dot + 1), 3);
+  char hex[4];
+  std::snprintf(hex, sizeof hex, "%03x", static_cast<unsigned>(code & 0xFFF));
+  return base + "~" + hex + (ext.empty() ? "" : "." + ext);
+}
+
+// Gives every name of Need (sorted) an alias no real name and no earlier alias of F holds.
+void AssignAliases(FolderScan& F, const std::vector<std::string>& Need) {
+  for (const std::string& name : Need) {
+    const std::uint32_t h = NameHash(name);
+    for (std::uint32_t k = 0; k < 0x1000; ++k) {
+      std::string alias = MakeAlias(name, h + k);
+      std::string key = FoldKey(alias);
+      if (F.ByFold.count(key) || F.ByAlias.count(key)) continue;
+      F.ByAlias[key] = name;
+      F.AliasOf[name] = std::move(alias);
+      break;
+    }
+  }
 }
 
 const FolderScan* Scan(const std::string& dir) {
@@ -136,14 +198,21 @@ const FolderScan* Scan(const std::string& dir) {
   FolderScan& f = gScans[dir];
   f.MTime = st.st_mtim;
   f.ByFold.clear();
+  f.ByAlias.clear();
+  f.AliasOf.clear();
+  std::vector<std::string> need;
   while (dirent* e = readdir(d)) {
     bool ok;
-    std::string cp = Rtl::Utf8ToCp866(e->d_name, &ok);
-    if (!ok || IsSaveTemp(e->d_name)) continue;
-    f.ByFold[FoldKey(cp)].push_back(e->d_name);
+    const std::string name = e->d_name;
+    std::string cp = Rtl::Utf8ToCp866(name, &ok);
+    if (IsSaveTemp(name)) continue;
+    if (NeedsAlias(name, ok, cp)) need.push_back(name);
+    if (ok) f.ByFold[FoldKey(cp)].push_back(name);
   }
   closedir(d);
   for (auto& [key, names] : f.ByFold) std::sort(names.begin(), names.end());
+  std::sort(need.begin(), need.end());
+  AssignAliases(f, need);
   return &f;
 }
 
@@ -163,8 +232,13 @@ void NoteChange(const std::string& host, bool fresh, bool added, const struct st
   }
   std::string name = host.substr(p + 1);
   bool ok;
-  std::string key = FoldKey(Rtl::Utf8ToCp866(name, &ok));
-  if (!ok) return;
+  const std::string cp = Rtl::Utf8ToCp866(name, &ok);
+  std::string key = FoldKey(cp);
+  // A name with an alias, or one that takes an alias's place, changes the aliases: scan again.
+  if (NeedsAlias(name, ok, cp) || it->second.ByAlias.count(key)) {
+    gScans.erase(it);
+    return;
+  }
   std::vector<std::string>& names = it->second.ByFold[key];
   auto pos = std::lower_bound(names.begin(), names.end(), name);
   bool there = pos != names.end() && *pos == name;
@@ -223,6 +297,8 @@ std::string FindEntry(const std::string& dir, std::string_view comp, bool& dirOk
   if (!f) { dirOk = false; return {}; }
   auto it = f->ByFold.find(FoldKey(comp));
   if (it != f->ByFold.end()) return it->second.front();
+  auto alias = f->ByAlias.find(FoldKey(comp));
+  if (alias != f->ByAlias.end()) return alias->second;
   at.Absent = gone;
   return {};
 }
@@ -385,14 +461,10 @@ bool ValidDosName(std::string_view Name) {
   std::string_view base = Name.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? std::string_view() : Name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  auto good = [](unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80 ||
-           std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
-  };
   for (char c : base)
-    if (!good(static_cast<unsigned char>(c))) return false;
+    if (!DosChar(static_cast<unsigned char>(c))) return false;
   for (char c : ext)
-    if (!good(static_cast<unsigned char>(c))) return false;
+    if (!DosChar(static_cast<unsigned char>(c))) return false;
   return true;
 }
 
@@ -590,12 +662,21 @@ int DirList(std::string_view DosFolder, std::vector<DirEntry>& Entries) {
   if (int e = HostPath(DosFolder, host)) return e;
   DIR* d = opendir(host.c_str());
   if (!d) return errno == EACCES ? 5 : 3;
+  const FolderScan* scan = nullptr;  // the aliases, read when a name needs one
   while (dirent* e = readdir(d)) {
     bool ok;
     std::string name = e->d_name;
     std::string cp = Rtl::Utf8ToCp866(name, &ok);
-    if (!ok || IsSaveTemp(name)) continue;
-    DirEntry de{cp, 0, 0, 0, false};
+    if (IsSaveTemp(name)) continue;
+    if (NeedsAlias(name, ok, cp)) {
+      if (!scan) scan = Scan(host);
+      auto a = scan ? scan->AliasOf.find(name) : std::map<std::string, std::string>::const_iterator();
+      if (!scan || a == scan->AliasOf.end()) continue;  // made after the scan: the next listing has it
+      cp = a->second;
+    } else if (!ok) {
+      continue;
+    }
+    DirEntry de{cp, 0, 0, 0, false, name};
     std::string full = Join(host, name);
     struct stat st;
     if (lstat(full.c_str(), &st) == 0) {

@@ -179,14 +179,16 @@ int SaveCommit(const std::vector<int>& Handles);
 void SaveAbort(const std::vector<int>& Handles);  // closes and removes the temporary files
 
 struct DirEntry {
-  std::string Name;     // CP866, as spelled on disk
+  std::string Name;     // CP866, as spelled on disk, or the short alias of a name that is no 8.3 name
   std::uint8_t Attr;    // DOS attribute bits (10h folder, 02h hidden for dot-names, 01h read-only)
   std::uint32_t Time;   // packed DOS date and time
   std::uint32_t Size;
   bool Link;            // a symbolic link on the host
+  std::string HostName; // the name on disk (UTF-8)
 };
-// Every entry of a folder (including "." and ".."), in the host's order. Entries whose host
-// name has no CP866 form are left out.
+// Every entry of a folder (including "." and ".."), in the host's order. A host name that is no
+// valid 8.3 name, or has no CP866 form, is listed under its short alias (name, "~", three hex
+// digits of a hash of the host name, extension); every file operation takes the alias for the file.
 int DirList(std::string_view DosFolder, std::vector<DirEntry>& Entries);
 bool DriveExists(char Letter);
 std::string ProgramPath();  // the running program as a DOS path, "C:\...\VORKAT" style (CP866)

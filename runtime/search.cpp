@@ -191,14 +191,14 @@ Boolean IsLink(std::string_view DosName) {
   std::string host;
   if (Platform::HostPath(DosName, host) != 0 || host == "/") return false;
   std::size_t cut = host.find_last_of('/');
-  std::string onDisk = Utf8ToCp866(host.substr(cut + 1));
+  const std::string onDisk = host.substr(cut + 1);
   std::string folder = Utf8ToCp866(host.substr(0, cut + 1));
   std::string dosFolder = "C:";
   for (char c : folder) dosFolder += c == '/' ? '\\' : c;
   std::vector<Platform::DirEntry> all;
   if (Platform::DirList(dosFolder, all) != 0) return false;
   for (const Platform::DirEntry& e : all)
-    if (e.Name == onDisk) return e.Link;
+    if (e.HostName == onDisk) return e.Link;
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "pictures/tests/pictest.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -41,6 +42,14 @@ class Convert : public PicTest {
     B.Y = Y;
     B.Rows = PicTest::Rows(X, Y, [](int x, int r) { return x * 7 + r * 3; });
     return B.Make();
+  }
+  // The name under which the folder lists a host file.
+  static std::string AliasIn(const fs::path& Folder, const std::string& HostName) {
+    std::vector<Platform::DirEntry> Es;
+    Platform::DirList(Dos(Folder).View(), Es);
+    for (const auto& E : Es)
+      if (E.HostName == HostName) return E.Name;
+    return "";
   }
   static Bytes AsTexture(Bytes B) {
     B[0] = 'T';
@@ -78,14 +87,17 @@ TEST_F(Convert, AFolderWithAMix) {
   WriteFile(Dir / "R.txr", Bytes(10, 0x33));  // a read-only texture: kept, as creating it fails
   fs::permissions(Dir / "R.txr", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   WriteFile(Dir / "NOTE.TXT", Bytes{'x'});
-  WriteFile(Dir / "LONGFILENAME.BMP", A);  // not an 8.3 name: the search does not see it
+  WriteFile(Dir / "LONGFILENAME.BMP", A);  // not an 8.3 name: converted under its short alias
+  const std::string Long = AliasIn(Dir, "LONGFILENAME.BMP");
+  ASSERT_EQ(Long.substr(0, 5), "LONG~");
+  const std::string LongTxr = Long.substr(0, Long.size() - 3) + "txr";
 
   std::set<std::string> Lines;
   std::vector<std::string> Order;
   EXPECT_EQ(Run(Lines, &Order), 0);
   EXPECT_EQ(Lines, (std::set<std::string>{"A.BMP+", "B.BMP+", "C.BMP+", "low.bmp+", "BIG.BMP+", "D16.BMP-p", "D24.BMP-p",
                                           "SIZE.BMP-p", "TX.BMP-p", "X.BMP-p", "E.BMP+", "F.BMP-w",
-                                          "R.BMP-w"}));
+                                          "R.BMP-w", Long + "+"}));
   EXPECT_EQ(Order.size(), Lines.size());  // one line per entry
 
   EXPECT_EQ(ReadFile(Dir / "A.txr"), AsTexture(A));
@@ -96,6 +108,7 @@ TEST_F(Convert, AFolderWithAMix) {
   EXPECT_EQ(ReadFile(Dir / "E.txr"), AsTexture(E));
   EXPECT_TRUE(fs::is_directory(Dir / "F.txr"));
   EXPECT_EQ(ReadFile(Dir / "R.txr"), Bytes(10, 0x33));
+  EXPECT_EQ(ReadFile(Dir / LongTxr), AsTexture(A));
   EXPECT_EQ(ReadFile(Dir / "A.BMP"), A);  // the pictures are not touched
 
   // Nothing else was written: no texture for a refused picture, no temporary file left.
@@ -103,7 +116,7 @@ TEST_F(Convert, AFolderWithAMix) {
   for (const auto& En : fs::directory_iterator(Dir)) Names.insert(En.path().filename().string());
   EXPECT_EQ(Names, (std::set<std::string>{"A.BMP", "B.BMP", "C.BMP", "low.bmp", "D16.BMP", "D24.BMP", "SIZE.BMP",
                                           "TX.BMP", "X.BMP", "E.BMP", "E.txr", "F.BMP", "F.txr", "NOTE.TXT",
-                                          "LONGFILENAME.BMP", "A.txr", "B.txr", "C.txr", "low.txr", "R.BMP", "BIG.BMP", "BIG.txr",
+                                          "LONGFILENAME.BMP", LongTxr, "A.txr", "B.txr", "C.txr", "low.txr", "R.BMP", "BIG.BMP", "BIG.txr",
                                           "R.txr"}));
 
   // The textures made of power-of-two pictures pass the texture test; the others load only.

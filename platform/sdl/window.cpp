@@ -6,6 +6,7 @@
 // sets a graphics mode without a display ends there with exit code 1 and one line naming the
 // cause. Until the window opens the timer runs on the host's clock alone.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -177,11 +178,68 @@ void SendBreak(int Scan) {
   for (std::uint8_t b : s) SendScan(b);
 }
 
-void ToggleFullscreen() {
-  if (!Win) return;
-  bool full = SDL_GetWindowFlags(Win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(Win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+// Whether an X server has a window manager that can make a window fullscreen (it announces
+// itself on the root window). Xlib is reached through SDL's own loading of it, so the programs
+// need no X library at build time. Other video drivers always have one.
+bool HasWindowManager() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(Win, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  static void* lib = SDL_LoadObject("libX11.so.6");
+  if (!lib) return true;
+  using TAtom = unsigned long;
+  auto internAtom = reinterpret_cast<TAtom (*)(Display*, const char*, int)>(SDL_LoadFunction(lib, "XInternAtom"));
+  auto rootOf = reinterpret_cast<::Window (*)(Display*)>(SDL_LoadFunction(lib, "XDefaultRootWindow"));
+  auto getProperty = reinterpret_cast<int (*)(Display*, ::Window, TAtom, long, long, int, TAtom, TAtom*, int*,
+                                              unsigned long*, unsigned long*, unsigned char**)>(
+      SDL_LoadFunction(lib, "XGetWindowProperty"));
+  auto xFree = reinterpret_cast<int (*)(void*)>(SDL_LoadFunction(lib, "XFree"));
+  if (!internAtom || !rootOf || !getProperty || !xFree) return true;
+  Display* d = info.info.x11.display;
+  const TAtom check = internAtom(d, "_NET_SUPPORTING_WM_CHECK", 1);
+  if (check == 0) return false;
+  TAtom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = getProperty(d, rootOf(d), check, 0, 1, 0, 33 /* XA_WINDOW */, &type, &format, &count, &after,
+                                 &data) == 0 && count == 1;
+  if (data) xFree(data);
+  return found;
+}
+
+// Fullscreen is the desktop's fullscreen where a window manager makes it. On a bare X server no
+// one would resize the window (it would stay 640x480 while SDL draws for the desktop size), so
+// the window itself is moved and sized to cover its display, and put back when it ends.
+bool OwnFullscreen = false;
+SDL_Rect Windowed{};
+
+bool IsFullscreen() { return OwnFullscreen || (SDL_GetWindowFlags(Win) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+void SetFullscreen(bool On) {
+  if (!Win || On == IsFullscreen()) return;
+  if (!On && OwnFullscreen) {
+    SDL_SetWindowSize(Win, Windowed.w, Windowed.h);
+    SDL_SetWindowPosition(Win, Windowed.x, Windowed.y);
+    OwnFullscreen = false;
+  } else if (!On) {
+    SDL_SetWindowFullscreen(Win, 0);
+  } else if (HasWindowManager()) {
+    SDL_SetWindowFullscreen(Win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Win)), &b) != 0) return;
+    SDL_GetWindowPosition(Win, &Windowed.x, &Windowed.y);
+    SDL_GetWindowSize(Win, &Windowed.w, &Windowed.h);
+    SDL_SetWindowPosition(Win, b.x, b.y);
+    SDL_SetWindowSize(Win, b.w, b.h);
+    OwnFullscreen = true;
+  }
   Render();
+}
+
+void ToggleFullscreen() {
+  if (Win) SetFullscreen(!IsFullscreen());
 }
 
 void KeyDown(const SDL_KeyboardEvent& K) {
@@ -343,7 +401,8 @@ bool InitVideo(std::string& Cause) {
 void OpenWindow() {
   std::string cause;
   if (!InitVideo(cause)) NoDisplay(cause);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (Opt.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE;
+  OwnFullscreen = false;
   Win = SDL_CreateWindow(ProgName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * Opt.Scale,
                          480 * Opt.Scale, flags);
   if (!Win) {
@@ -370,6 +429,7 @@ void OpenWindow() {
   LastRender = 0;
   UpdateGrab();
   PadOpen();
+  if (Opt.Fullscreen) SetFullscreen(true);
 }
 
 }  // namespace

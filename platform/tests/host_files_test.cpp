@@ -2,6 +2,8 @@
 // the program's path, console lines.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,104 @@ TEST_F(Host, FolderListing) {
   EXPECT_TRUE(fs::exists(Dir / "Sub" / "Deep" / "x.bin"));
   EXPECT_EQ(Platform::FileErase("sub\\deep"), 5);
   EXPECT_EQ(Platform::FileErase("sub\\none"), 2);
+}
+
+// Host names that are no 8.3 name show under a short alias made from that name alone; the alias
+// opens, lists and replaces the host file like its own name.
+class Aliases : public Host {
+ protected:
+  // Alias -> host name of every aliased entry of Pics.
+  std::map<std::string, std::string> List() {
+    std::vector<Platform::DirEntry> es;
+    EXPECT_EQ(Platform::DirList("pics", es), 0);
+    std::map<std::string, std::string> out;
+    for (const auto& e : es)
+      if (Rtl::Cp866ToUtf8(e.Name) != e.HostName) out[e.Name] = e.HostName;
+    return out;
+  }
+  std::string AliasOf(const std::string& HostName) {
+    for (const auto& [alias, host] : List())
+      if (host == HostName) return alias;
+    return "";
+  }
+};
+
+TEST_F(Aliases, ShapeStabilityAndUse) {
+  Touch("Pics/brick_wall.bmp", "brick");
+  Touch("Pics/Кирпичная стена.bmp", "cyr");       // a CP866 form, but a blank and too long
+  Touch("Pics/\xe6\x97\xa5\xe6\x9c\xac.bmp", "jp");  // no CP866 form at all
+  Touch("Pics/archive.tar.gz", "tgz");
+  Touch("Pics/short.bmp", "s");
+  Touch("Pics/.dotfile.conf", "");  // a dot-name stays hidden under its own name
+  const auto first = List();
+  ASSERT_EQ(first.size(), 4u);
+  struct Case {
+    std::string Host, Start, End;
+  };
+  for (const Case& c : {Case{"brick_wall.bmp", "bric~", ".bmp"}, Case{"Кирпичная стена.bmp", "Кирп~", ".bmp"},
+                        Case{"\xe6\x97\xa5\xe6\x9c\xac.bmp", "~", ".bmp"}, Case{"archive.tar.gz", "arch~", ".gz"}}) {
+    const std::string a = AliasOf(c.Host);
+    const std::string start = Rtl::Utf8ToCp866(c.Start);
+    EXPECT_TRUE(Platform::ValidDosName(a)) << a;
+    EXPECT_EQ(a.substr(0, start.size()), start) << c.Host;
+    EXPECT_EQ(a.size(), start.size() + 3 + c.End.size()) << a;
+    EXPECT_EQ(a.substr(a.size() - c.End.size()), c.End) << a;
+  }
+  // Other files coming and going change no alias.
+  Touch("Pics/another_long_name.bmp", "");
+  Touch("Pics/zz.bmp", "");
+  fs::remove(Dir / "Pics" / "short.bmp");
+  auto now = List();
+  now.erase(AliasOf("another_long_name.bmp"));
+  EXPECT_EQ(now, first);
+  // The alias names the file everywhere: open, look up (any case), replace, erase.
+  const std::string brick = AliasOf("brick_wall.bmp");
+  std::string host;
+  EXPECT_EQ(Platform::HostPath("PICS\\" + brick, host), 0);
+  EXPECT_EQ(host, Dir.string() + "/Pics/brick_wall.bmp");
+  std::string upper = brick;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(Platform::HostPath("pics\\" + upper, host), 0);
+  EXPECT_EQ(host, Dir.string() + "/Pics/brick_wall.bmp");
+  int h;
+  ASSERT_EQ(Platform::FileCreate("pics\\" + brick, h), 0);  // creating under an alias replaces that file
+  std::uint32_t put;
+  Platform::FileWrite(h, "new", 3, put);
+  Platform::FileClose(h);
+  EXPECT_EQ(Read("Pics/brick_wall.bmp"), "new");
+  EXPECT_FALSE(fs::exists(Dir / "Pics" / Rtl::Cp866ToUtf8(brick)));
+  Rtl::TSafeSave s;  // so does a safe save
+  ASSERT_TRUE(Rtl::BeginSave(s, {"pics\\" + brick}));
+  ASSERT_TRUE(Rtl::SaveWrite(s, 0, "safe", 4));
+  ASSERT_TRUE(Rtl::CommitSave(s));
+  EXPECT_EQ(Read("Pics/brick_wall.bmp"), "safe");
+  EXPECT_EQ(AliasOf("brick_wall.bmp"), brick);
+  // An alias that names no file yet is created under the name given.
+  ASSERT_EQ(Platform::FileCreate("pics\\bric~000.bmp", h), 0);
+  Platform::FileClose(h);
+  EXPECT_TRUE(fs::exists(Dir / "Pics" / "bric~000.bmp"));
+  EXPECT_EQ(Platform::FileErase("pics\\" + AliasOf("archive.tar.gz")), 0);
+  EXPECT_FALSE(fs::exists(Dir / "Pics" / "archive.tar.gz"));
+}
+
+// A real file at an alias's name keeps its name; the long name's alias counts on. Only such a
+// clash changes an alias.
+TEST_F(Aliases, ARealNameWinsAClash) {
+  Touch("Pics/brick_wall.bmp", "brick");
+  const std::string brick = AliasOf("brick_wall.bmp");
+  ASSERT_FALSE(brick.empty());
+  Touch("Pics/" + Rtl::Cp866ToUtf8(brick), "real");
+  const std::string moved = AliasOf("brick_wall.bmp");
+  EXPECT_NE(moved, brick);
+  EXPECT_TRUE(Platform::ValidDosName(moved));
+  EXPECT_EQ(moved.substr(0, 5), "bric~");
+  std::string host;
+  EXPECT_EQ(Platform::HostPath("pics\\" + brick, host), 0);
+  EXPECT_EQ(host, Dir.string() + "/Pics/" + Rtl::Cp866ToUtf8(brick));
+  EXPECT_EQ(Platform::HostPath("pics\\" + moved, host), 0);
+  EXPECT_EQ(host, Dir.string() + "/Pics/brick_wall.bmp");
+  fs::remove(Dir / "Pics" / Rtl::Cp866ToUtf8(brick));
+  EXPECT_EQ(AliasOf("brick_wall.bmp"), brick);
 }
 
 TEST_F(Host, CurrentFolderDrivesProgramAndHeap) {

@@ -45,8 +45,12 @@ TEST_F(Search, WildcardsAndAttributes) {
     Rtl::Word Attr;
     Names Want;
   };
+  // Names that are no 8.3 name come under their fixed aliases ("LongFileName.txt", "toolong.text",
+  // "x.y.z"): the same on every machine and in every run, since maps store them.
   const Case cases[] = {
-      {"*.*", 0, {"README", "UPPER.RC", "a.b", "ab", "ro.rc", "track1.rc", "track2.rc", Mapa}},
+      {"*.*", 0, {"Long~2a0.txt", "README", "UPPER.RC", "a.b", "ab", "ro.rc", "tool~e98.tex", "track1.rc",
+                  "track2.rc", "xy~0c7.z", Mapa}},
+      {"*.t*", 0, {"Long~2a0.txt", "tool~e98.tex"}},
       {"*", 0, {"README", "ab"}},  // names without an extension only
       {"*.rc", 0, {"UPPER.RC", "ro.rc", "track1.rc", "track2.rc", Mapa}},
       {"TRACK?.RC", 0, {"track1.rc", "track2.rc"}},
@@ -54,13 +58,13 @@ TEST_F(Search, WildcardsAndAttributes) {
       {"?", 0, {}},
       {"a?.?", 0, {"a.b", "ab"}},  // "?" also stands for the blank padding, as in DOS
       {"tr*1.*", 0, {"track1.rc", "track2.rc"}},  // what follows "*" in a part does not count
-      {"*.*", Rtl::Directory, {".", "..", "README", "Sub", "UPPER.RC", "a.b", "ab", "dir.ext", "ro.rc",
-                               "track1.rc", "track2.rc", Mapa}},
+      {"*.*", Rtl::Directory, {".", "..", "Long~2a0.txt", "README", "Sub", "UPPER.RC", "a.b", "ab", "dir.ext",
+                               "ro.rc", "tool~e98.tex", "track1.rc", "track2.rc", "xy~0c7.z", Mapa}},
       {"*", Rtl::Directory, {".", "..", "README", "Sub", "ab"}},
       {"*.rc", Rtl::Hidden, {".h.rc", "UPPER.RC", "ro.rc", "track1.rc", "track2.rc", Mapa}},
       {"*", Rtl::Hidden, {".hid", "README", "ab"}},
-      {"*.*", Rtl::ReadOnly | Rtl::Archive, {"README", "UPPER.RC", "a.b", "ab", "ro.rc", "track1.rc",
-                                             "track2.rc", Mapa}},
+      {"*.*", Rtl::ReadOnly | Rtl::Archive, {"Long~2a0.txt", "README", "UPPER.RC", "a.b", "ab", "ro.rc",
+                                             "tool~e98.tex", "track1.rc", "track2.rc", "xy~0c7.z", Mapa}},
       {"nothing*.*", Rtl::AnyFile, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(All(c.Path, c.Attr), c.Want) << c.Path << " attr " << c.Attr;

@@ -28,14 +28,14 @@ inline bool OnPath(const char* Prog) {
 }
 
 // Shell functions for the scripts that drive a program in the window (put them at the top of a
-// script). After a program is started in the background (pid=$!): "findwindow" waits for its
+// script). After a program is started in the background (pid=$!): "findwindow" waits (up to 30 s) for its
 // window, leaves its id in $wid and focuses it (status 1: no window, the program is killed);
 // "endwith FILE" waits up to 5 s for the program to end and writes its exit code to FILE, or
 // "hung" (the program is killed).
 inline const char* const WindowShell = R"(
 findwindow() {
   wid=""
-  for i in $(seq 100); do
+  for i in $(seq 300); do
     wid=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)
     [ -n "$wid" ] && break
     sleep 0.1

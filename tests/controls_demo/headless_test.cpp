@@ -2,7 +2,10 @@
 // it prints, and pixels of its screenshots.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "demo_files.h"
 
@@ -39,7 +42,9 @@ struct Bmp {
 struct DemoHeadless : ::testing::Test {
   std::string Dir;
   void SetUp() override {
-    Dir = ::testing::TempDir() + "controls_demo_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // One folder per process: the same test of another build may run at the same time.
+    Dir = ::testing::TempDir() + "controls_demo_" + std::to_string(getpid()) + "_" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir + "/maps");
     WriteText(Dir + "/demo.f1", HelpText());
