@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bus/busobj.h"
+#include "game/tests/fuzzfolder.h"
 #include "game/vorkat.h"
 #include "graphics/vgagraph.h"
 #include "platform/platform.h"
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     VGAGraph::InitGraph(VGAGraph::VGA_640X480);
     started = true;
   }
+  const FuzzFolder::Enter in("fuzz-vorkat-players");
   if (Size < 4) return 0;
   TestMaps::WriteFile("fz.plr", std::vector<std::uint8_t>(Data + 4, Data + Size));
   Vorkat::ReadInfo(Rtl::String("fz.plr"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bus/busobj.h"
+#include "game/tests/fuzzfolder.h"
 #include "game/vorkat.h"
 #include "graphics/vgagraph.h"
 #include "platform/platform.h"
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     VGAGraph::InitGraph(VGAGraph::VGA_640X480);
     started = true;
   }
+  const FuzzFolder::Enter in("fuzz-vorkat-records");
   if (Size < 1) return 0;
   TestMaps::Begin();
   Vorkat::UnitInit();
