@@ -22,6 +22,11 @@ function(vorkat_test name)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
+  # Window tests drive a private X server each with timed input: one at a time, so a loaded
+  # machine does not starve them.
+  if("window" IN_LIST T_LABELS)
+    list(APPEND props RESOURCE_LOCK x_server)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     PROPERTIES ${props})
