@@ -95,6 +95,54 @@ TEST_F(Session, ANameGetsItsExtensionAndAMissingMapGivesANewOne) {
   }
 }
 
+// The pixels in which two shots differ.
+int Differing(const TambloTest::Bmp& A, const TambloTest::Bmp& B) {
+  int n = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const auto* a = A.Pal[A.Index(x, y)];
+      const auto* b = B.Pal[B.Index(x, y)];
+      n += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+    }
+  return n;
+}
+
+// Without "Zemlor.f1" beside it, F1 says so in a message box; after OK the main screen is back
+// as it was and the editor goes on.
+TEST_F(Session, AMissingHelpFileIsReportedAndTheScreenComesBack) {
+  ASSERT_FALSE(fs::exists(G.Maps() / "Zemlor.f1"));
+  ASSERT_EQ(Run(Move(639, 479) + "wait 2\nshot before.bmp\n" + Key("F1") + "wait 2\nshot box.bmp\n" + Key("Enter") +
+                    "wait 3\nshot after.bmp\n" + Leave),
+            0)
+      << Err;
+  TambloTest::Bmp Before, Box, After;
+  ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "before.bmp", Before));
+  ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "box.bmp", Box));
+  ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "after.bmp", After));
+  EXPECT_GT(Differing(Before, Box), 1000) << "a message box is shown";
+  EXPECT_EQ(Differing(Before, After), 0);
+}
+
+// A save that fails (one of the four files read-only) says so and keeps all four files as they
+// were; leaving, the editor still asks about the unsaved changes ("no" leaves).
+TEST_F(Session, AFailedSaveKeepsTheOldFourFiles) {
+  WriteMap("track", 2);
+  fs::permissions(G.Maps() / "track.RCT", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto Before = G.Four("track");
+  ASSERT_EQ(Run(Drag(100, 100, 200, 100) + Key("F2") + "wait 2\nshot failed.bmp\n" + Key("Enter") + Key("Esc") +
+                    "wait 2\nshot ask.bmp\n" + Key("Alt+N") + "wait 5\n",
+                "track"),
+            0)
+      << Err;
+  EXPECT_EQ(G.Four("track"), Before);
+  TambloTest::Bmp Failed, Ask;
+  ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "failed.bmp", Failed));
+  ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "ask.bmp", Ask));
+  EXPECT_GT(Differing(Failed, Ask), 1000) << "the message, then the question";
+  fs::permissions(G.Maps() / "track.RCT", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(Session, F4WritesTheScreenAsShownWithoutTheCursor) {
   WriteMap("shot", 3);
   ASSERT_EQ(Run(Move(300, 300) + Key("F4") + "wait 2\nshot seen.bmp\n" + Leave, "shot"), 0) << Err;
