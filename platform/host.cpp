@@ -351,7 +351,7 @@ int OpenHost(const std::string& host, int flags, int& Handle, const Lookup& at) 
     close(fd);
     return 5;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: on a regular file it changes nothing.
   int h = NewHandle(fd);
   if (h < 0) {
     close(fd);
@@ -707,8 +707,10 @@ int DirList(std::string_view DosFolder, std::vector<DirEntry>& Entries) {
 namespace {
 
 struct TSaveFile {
-  std::string Temp;    // host path of the temporary file
+  std::string Temp;    // host path of the temporary file (empty while it is an unnamed file)
   std::string Target;  // host path of the target
+  bool Unnamed = false;  // an unnamed file of the target's folder, linked in at the commit
+  int Fd = -1;           // during the commit: the open unnamed file
 };
 std::map<int, TSaveFile> gSaves;  // by handle
 
@@ -727,9 +729,26 @@ std::string TempName() {
   return buf;
 }
 
+// An open file as a path that linkat can give a name (null when /proc is not there).
+const char* FdPath(int Fd, char (&Buf)[40]) {
+  static const bool proc = access("/proc/self/fd", F_OK) == 0;
+  if (!proc) return nullptr;
+  std::snprintf(Buf, sizeof Buf, "/proc/self/fd/%d", Fd);
+  return Buf;
+}
+
+// A new unnamed file in the folder of Host (none where the file system or the host cannot make
+// one): it has no entry at all until the commit links it in.
+int NewUnnamed(const std::string& host, mode_t Mode) {
+  char buf[40];
+  if (!FdPath(0, buf)) return -1;
+  return open(Parent(host).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
+}
+
 // Creates a new hidden file beside Host; its path in Temp. With Fd null the entry is made by
-// linking the existing file Host to the new name (an old file kept during a commit).
-int NewHidden(const std::string& host, std::string& Temp, int* Fd, mode_t Mode) {
+// linking the existing file From (Host when empty) to the new name: an old file kept during a
+// commit, or an unnamed file given a name.
+int NewHidden(const std::string& host, std::string& Temp, int* Fd, mode_t Mode, const char* From = nullptr) {
   const std::string dir = Parent(host);
   const bool fresh = ScanFresh(host);
   for (int tries = 0; tries < 100; ++tries) {
@@ -738,6 +757,8 @@ int NewHidden(const std::string& host, std::string& Temp, int* Fd, mode_t Mode) 
     if (Fd) {
       r = open(Temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
       if (r >= 0) *Fd = r;
+    } else if (From) {
+      r = linkat(AT_FDCWD, From, AT_FDCWD, Temp.c_str(), AT_SYMLINK_FOLLOW);
     } else {
       r = link(host.c_str(), Temp.c_str());
     }
@@ -787,7 +808,9 @@ int SaveBegin(const std::vector<std::string>& DosTargets, std::vector<int>& Hand
     Lookup at;
     if (int e = Resolve(t, c.Host, at)) return e;
     struct stat st;
-    if (stat(c.Host.c_str(), &st) == 0) {
+    if (at.Absent) {
+      // The lookup found no entry in any spelling in a folder it has just read: a new file.
+    } else if (stat(c.Host.c_str(), &st) == 0) {
       // What is in the target's place must be a file the save may replace.
       if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return 5;
       c.Exists = true;
@@ -807,15 +830,16 @@ int SaveBegin(const std::vector<std::string>& DosTargets, std::vector<int>& Hand
   }
   for (const TCheck& c : checks) {
     std::string temp;
-    int fd = -1;
-    int e = NewHidden(c.Host, temp, &fd, 0666);
+    int fd = NewUnnamed(c.Host, 0666);
+    const bool unnamed = fd >= 0;
+    int e = unnamed ? 0 : NewHidden(c.Host, temp, &fd, 0666);
     int h = -1;
     if (e == 0) {
       if (c.Exists) fchmod(fd, c.St.st_mode & 07777);  // the new file as private as the old one
       h = NewHandle(fd);
       if (h < 0) {
         close(fd);
-        RemoveHidden(temp);
+        if (!unnamed) RemoveHidden(temp);
         e = 4;
       }
     }
@@ -824,7 +848,7 @@ int SaveBegin(const std::vector<std::string>& DosTargets, std::vector<int>& Hand
       Handles.clear();
       return e;
     }
-    gSaves[h] = {temp, c.Host};
+    gSaves[h] = {temp, c.Host, unnamed};
     Handles.push_back(h);
   }
   return 0;
@@ -847,13 +871,41 @@ int SaveCommit(const std::vector<int>& Handles) {
       continue;
     }
     int i = Slot(h);
-    if (i >= 0 && close(gFds[i]) != 0 && errno != EINTR && e == 0) e = ErrCode(errno);
+    TSaveFile f = it->second;
+    if (f.Unnamed && i >= 0) f.Fd = gFds[i];  // closed once it has its name
+    else if (i >= 0 && close(gFds[i]) != 0 && errno != EINTR && e == 0) e = ErrCode(errno);
     if (i >= 0) gFds[i] = -1;
-    files.push_back(it->second);
+    files.push_back(f);
     gSaves.erase(it);
   }
   auto removeTemps = [&](std::size_t from) {
-    for (std::size_t k = from; k < files.size(); ++k) RemoveHidden(files[k].Temp);
+    for (std::size_t k = from; k < files.size(); ++k) {
+      if (files[k].Fd >= 0) close(files[k].Fd);  // an unnamed file goes with its last handle
+      files[k].Fd = -1;
+      if (!files[k].Temp.empty()) RemoveHidden(files[k].Temp);
+    }
+  };
+  // Puts file F in its target's place: a new target gets the unnamed file's first name at once
+  // (linkat never replaces an entry); an old one is replaced by renaming a hidden name over it.
+  auto place = [](TSaveFile& F) {
+    if (F.Fd >= 0) {
+      char buf[40];
+      const char* from = FdPath(F.Fd, buf);
+      int r = from ? linkat(AT_FDCWD, from, AT_FDCWD, F.Target.c_str(), AT_SYMLINK_FOLLOW) : -1;
+      int err = r == 0 ? 0 : (from ? errno : ENOENT);
+      if (r != 0 && err == EEXIST) err = NewHidden(F.Target, F.Temp, nullptr, 0, from) == 0 ? 0 : EIO;
+      else if (r == 0) F.Temp.clear();
+      const int closed = close(F.Fd);
+      F.Fd = -1;
+      if (err != 0) return err;
+      if (closed != 0 && errno != EINTR) {
+        err = errno;
+        if (F.Temp.empty()) unlink(F.Target.c_str());  // its data may be incomplete
+        return err;
+      }
+      if (F.Temp.empty()) return 0;  // linked in under the target's name
+    }
+    return rename(F.Temp.c_str(), F.Target.c_str()) == 0 ? 0 : errno;
   };
   if (e != 0) {
     removeTemps(0);
@@ -868,11 +920,12 @@ int SaveCommit(const std::vector<int>& Handles) {
   }
   for (std::size_t k = 0; k < files.size(); ++k) {
     const bool fresh = ScanFresh(files[k].Target);
-    if (rename(files[k].Temp.c_str(), files[k].Target.c_str()) == 0) {
+    const int err = place(files[k]);
+    if (err == 0) {
       NoteChange(files[k].Target, fresh, true);
       continue;
     }
-    e = ErrCode(errno);
+    e = ErrCode(err);
     removeTemps(k);
     for (std::size_t j = 0; j < k; ++j) {  // back to the old files
       const bool f = ScanFresh(files[j].Target);

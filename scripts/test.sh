@@ -10,7 +10,8 @@ jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-5}
 status=0
 
-configure() { cmake -S . -B "$1" -G Ninja "${@:2}" >/dev/null; }
+# VORKAT_WERROR=ON (as CI sets it) makes every compiler warning an error.
+configure() { cmake -S . -B "$1" -G Ninja -DVORKAT_WERROR="${VORKAT_WERROR:-OFF}" "${@:2}" >/dev/null; }
 passed=0
 failed=0
 # Runs one ctest pass and adds its counts to the totals printed at the end.

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   const fs::path Src = Root / "src", Copy = Root / "copy";
   fs::create_directories(Src);
   for (int i = 0; i < 1000; ++i) {
-    char Name[16];
+    char Name[24];  // room for any int, so the build sees no truncation
     std::snprintf(Name, sizeof Name, "P%04d.BMP", i);
     const std::vector<unsigned char> B = Bmp64(i);
     std::ofstream(Src / Name, std::ios::binary).write(reinterpret_cast<const char*>(B.data()), B.size());

@@ -1,7 +1,9 @@
 // Safe saves: new files written, read back and put in their targets' places together; every
 // refusal before anything is created; nothing left behind by a failure.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -26,6 +28,13 @@ class SafeSave : public TempDirTest {
     Rtl::TSearchRec r;
     for (Rtl::FindFirst("*.*", Rtl::AnyFile, r); Rtl::DosError == 0; Rtl::FindNext(r)) s.insert(r.Name);
     return s;
+  }
+  // Whether the host makes unnamed files in the folder (then a save's new files have no entry).
+  bool UnnamedFiles() const {
+    const int fd = open(Dir.c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
   }
   static void Put(Rtl::TSafeSave& S, int K, const std::string& Text) {
     ASSERT_TRUE(Rtl::SaveWrite(S, K, Text.data(), static_cast<std::uint32_t>(Text.size())));
@@ -52,6 +61,9 @@ TEST_F(SafeSave, WriteAppendReadBackThenCommitTogether) {
   EXPECT_EQ(Read("MAP.RC"), "old map");
   EXPECT_EQ(Found(), (std::set<std::string>{".", "..", "MAP.RC"}));
   EXPECT_FALSE(fs::exists(Dir / "MAP.D3D"));
+  if (UnnamedFiles()) {
+    EXPECT_EQ(Entries(), (std::set<std::string>{"MAP.RC"})) << "the new files have no entry at all";
+  }
   // The save owns its files: a Close is refused and changes nothing.
   Rtl::Close(S.F[1]);
   EXPECT_EQ(IOResult(), 6);

@@ -162,7 +162,7 @@ TEST(FontGenerator, GlyphsTheConsoleFontLacksAreDrawn) {
   auto drop = [](std::vector<unsigned char> p, std::initializer_list<unsigned> chars) {
     for (std::size_t i = TableStart(p); i + 1 < p.size(); i += 2)
       for (unsigned u : chars)
-        if ((p[i] | p[i + 1] << 8) == u) {
+        if (static_cast<unsigned>(p[i] | p[i + 1] << 8) == u) {
           p[i] = 0xFD;  // U+FFFD, which no CP866 code asks for
           p[i + 1] = 0xFF;
         }
@@ -176,7 +176,9 @@ TEST(FontGenerator, GlyphsTheConsoleFontLacksAreDrawn) {
   EXPECT_EQ(Of(got, 127), house);
   const auto font = Font();
   for (int c = 0; c < 256; ++c)
-    if (c != 16 && c != 127) EXPECT_EQ(Of(got, c), Of(font, c)) << c;
+    if (c != 16 && c != 127) {
+      EXPECT_EQ(Of(got, c), Of(font, c)) << c;
+    }
 
   EXPECT_TRUE(Generate(drop(psf, {0x2665}), "hole").empty());
 }

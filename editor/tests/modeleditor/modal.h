@@ -196,7 +196,7 @@ inline void FillLibrary(int N) {
   Models::TModels& L = *Map.DataM;
   L.Count = static_cast<Rtl::Byte>(N);
   for (int i = 0; i < N; ++i) {
-    char name[8];
+    char name[16];  // room for any int, so the build sees no truncation
     std::snprintf(name, sizeof name, "m%d", i + 1);
     L.Models[i].Name = Rtl::String15(name);
     L.Models[i].Count = 1;

@@ -86,7 +86,9 @@ TEST(DrivenRace, ClosingAfterTheFinishAsksBeforeTheRunIsDropped) {
     EXPECT_EQ(S.Out, "");
     EXPECT_EQ(S.Get("ask.bmp").W, 640);
     EXPECT_EQ(S.Has("records/training.rcr"), c.Saved);
-    if (c.Saved) EXPECT_TRUE(ReadAll(S.Dir / "records" / "training.rcr") == ReadAll(Expect.Dir / "records" / "expect.rcr"));
+    if (c.Saved) {
+      EXPECT_TRUE(ReadAll(S.Dir / "records" / "training.rcr") == ReadAll(Expect.Dir / "records" / "expect.rcr"));
+    }
     EXPECT_FALSE(S.Has("tmp.rec"));
     EXPECT_EQ(ReadAll(S.Dir / "players" / "playerAA.plr").size(), 2218u);
   }

@@ -1,5 +1,5 @@
-// A copy of the ready game folder's data (font, help, tracks, records, textures; empty players\
-// and SCRSHOTS\) in a folder of its own, for the sessions and the benchmark.
+// A copy of the ready game folder's data (font, help, tracks, records, textures; empty folders
+// players and SCRSHOTS) in a folder of its own, for the sessions and the benchmark.
 #pragma once
 
 #include <filesystem>

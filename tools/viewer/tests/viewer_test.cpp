@@ -186,7 +186,9 @@ TEST_F(Viewer, DashSessionsPrintTheNeedlesAndTheToneTheyPlay) {
       for (const auto& [tick, freq] : log)
         if (tick <= start + static_cast<long>(f)) sounding = freq;
       EXPECT_EQ(hz, sounding) << lines[f];
-      if (!sound) EXPECT_EQ(hz, 0u);
+      if (!sound) {
+        EXPECT_EQ(hz, 0u);
+      }
     }
     Expect(c.Name, TextHash(r.Out));
     Expect(std::string(c.Name) + "_tones", TextHash(ViewerRun::Read(tones)));
