@@ -59,16 +59,26 @@ cmake --build build/clang -j"$jobs" --target replay_checks fuzz_all
 if grep -q 'add_dependencies(replay_checks' -r --include=CMakeLists.txt . 2>/dev/null; then
   run_ctest build/clang -L replay
 fi
+# Each fuzz target runs in a scratch folder of its own (its files, crash reports and TMPDIR there,
+# never in the source tree), from the committed seeds of <unit>/tests/fuzz-seeds/<target>/ if any
+# plus what earlier runs found; a large seed (a default track) lets the inputs grow to its size.
+root=$(pwd)
 for f in build/clang/fuzz-bin/*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
-  corpus=build/clang/fuzz-corpus/$name
-  mkdir -p "$corpus"
+  corpus=$root/build/clang/fuzz-corpus/$name
+  work=$root/build/clang/fuzz-work/$name
+  mkdir -p "$corpus" "$work/tmp"
+  find . -path ./build -prune -o -type d -path "*/fuzz-seeds/$name" -print | while read -r seeds; do
+    cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
+  done
   echo "fuzz $name (${fuzz_seconds}s)"
-  if "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" >build/clang/fuzz-$name.log 2>&1; then
+  if (cd "$work" && TMPDIR="$work/tmp" "$root/$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+        -artifact_prefix="$work/" "$corpus" >"$root/build/clang/fuzz-$name.log" 2>&1); then
     passed=$((passed + 1))
+    rm -rf "$work"
   else
-    tail -30 build/clang/fuzz-$name.log; status=1; failed=$((failed + 1))
+    tail -30 "build/clang/fuzz-$name.log"; status=1; failed=$((failed + 1))
   fi
 done
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     file = (std::filesystem::temp_directory_path() /
             ("vorkat-graphics-fuzz-" + std::to_string(std::random_device{}()) + ".bin"))
                .string();
+    std::atexit([] { std::remove(file.c_str()); });  // and it goes when the run ends
     Platform::InitHeadless("", false);
     VGAGraph::UnitInit();
     VGAGraph::InitGraph(VGAGraph::VGA_640X480);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "pictures/pictures.h"
@@ -18,7 +19,9 @@ std::string HostName;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   if (DosName.Length() == 0) {
     Platform::InitHeadless("", false);
-    HostName = "/tmp/picfuzz" + std::to_string(getpid()) + ".bmp";
+    // A file of this process's own in TMPDIR, removed when the run ends.
+    HostName = (std::filesystem::temp_directory_path() / ("picfuzz" + std::to_string(getpid()) + ".bmp")).string();
+    std::atexit([] { std::remove(HostName.c_str()); });
     std::string Dos = "C:" + HostName;
     for (char& c : Dos)
       if (c == '/') c = '\\';

@@ -144,7 +144,13 @@ TEST_F(DemoWindow, ShowsBothModesAndReceivesKeysAndClicks) {
   Xdo("key --window " + id + " a F1 alt+x");
   EXPECT_TRUE(WaitFor("key 97\nkey 0 59\nkey 0 45\n"));
   // Typed text arrives in CP866; keys without text as the BIOS codes them.
-  Xdo("key --window " + id + " Cyrillic_de shift+Cyrillic_io");
+  // xdotool types a letter the server's keymap lacks by mapping it to a spare key for the moment;
+  // one such key at a time, each seen before the next, so a loaded machine cannot lose the
+  // remapping between two of them.
+  Xdo("key --window " + id + " Cyrillic_de");
+  EXPECT_TRUE(WaitFor("key 164\n"));
+  Xdo("key --window " + id + " shift+Cyrillic_io");
+  EXPECT_TRUE(WaitFor("key 164\nkey 240\n"));
   Xdo("key --window " + id + " ctrl+F2 shift+Tab ctrl+c KP_Enter Up");
   EXPECT_TRUE(WaitFor("key 164\nkey 240\nkey 0 95\nkey 0 15\nkey 3\nkey 13\nkey 0 72\n"));
 
