@@ -64,11 +64,12 @@ void DrawCockpit(Integer X, Integer Y) {
   ColGraph::ExLine(X, Y, X + 23.4 * Rtl::Sin(t - 1), Y - 19.5 * Rtl::Cos(t - 1), c);
   ColGraph::ExLine(X, Y, X + 23.4 * Rtl::Sin(t + 1), Y - 19.5 * Rtl::Cos(t + 1), c);
   const double Acc = BusObj::Acc;
-  long accTop = Y + 25, brakeTop = Y + 25;
+  // Wide sums: a pedal value far out of range gives a saturated rounding.
+  long accTop = Y + 25L, brakeTop = Y + 25L;
   if (Acc > 0)
-    accTop = Y + 25 + Rtl::Round(10 * Acc);
+    accTop = Y + 25L + Rtl::Round(10 * Acc);
   else
-    brakeTop = Y + 25 - Rtl::Round(10 * Acc);
+    brakeTop = Y + 25L - Rtl::Round(10 * Acc);
   const Integer bottom = static_cast<Integer>(Y + 40);
   auto Pedal = [&](int x1, int x2, long top) { ColGraph::FastRectangle(I16(x1), I16(top), I16(x2), bottom, c); };
   if (Bus.Auto >= 1) {
@@ -77,7 +78,7 @@ void DrawCockpit(Integer X, Integer Y) {
   } else {
     Pedal(X - 6, X + 4, brakeTop);
     Pedal(X + 16, X + 24, accTop);
-    Pedal(X - 26, X - 16, Y + 35 - static_cast<long>(Rtl::Round(10 * Bus.HydK)));
+    Pedal(X - 26, X - 16, Y + 35L - Rtl::Round(10 * Bus.HydK));
   }
   if (Bus.Name == 3 || Bus.Name == 4)
     DrawGearLever(210, 190);

@@ -173,9 +173,9 @@ void MoveParticles(bool Snow) {
     DrawFlake(x + 1, y + 1, z - 1, Snow);
     DrawFlake(x + 1, y - 1, z + 1, Snow);
     DrawFlake(x - 1, y + 1, z + 1, Snow);
-    double nz = DrawFlake(x, y, z, Snow) ? z - 0.1 - 0.1 * Rtl::Random() : -1;
-    P.Z = static_cast<float>(nz);
-    if (nz > -1) continue;
+    // The height as stored (4 bytes) decides whether the particle is spent.
+    P.Z = static_cast<float>(DrawFlake(x, y, z, Snow) ? z - 0.1 - 0.1 * Rtl::Random() : -1);
+    if (P.Z > -1) continue;
     const bool Against = Snow && ((Bus.Speed < 0 && ViewSide != 1) || (Bus.Speed >= 0 && ViewSide == 1));
     double rho, alpha;
     if (Against) {

@@ -115,10 +115,13 @@ struct TWall {
   double u2, d2;
 };
 
-// One column entry of a wall with scale h.
-void ColumnEntry(const TWall& W, int c, double h) {
-  const Pictures::TPicture& P = *W.P;
+// One column entry of a wall with scale h. The detail level and texture column are worked out
+// only for a wall that takes the column: they have no other effect.
+[[gnu::always_inline]] inline void ColumnEntry(const TWall& W, int c, double h) {
   const Byte He = Models::Map.He;
+  const bool Takes = h > nearH[c] && h < 10000;
+  if (!Takes && !(W.High && He * h > nearH[c] && h > highH[c] && h < 10000)) return;
+  const Pictures::TPicture& P = *W.P;
   double step = (W.High ? (He + 1) : 3) * h / W.CountY / static_cast<double>(1L << P.OrdY);
   int level = 0;
   while (step < 0.5 && level < P.OrdY && level < P.OrdX && level < 7 && P.Items1[level + 1] != nullptr) {
@@ -131,53 +134,64 @@ void ColumnEntry(const TWall& W, int c, double h) {
     const double q = ((c - 160) * W.d1 + W.u1) * 250;
     const double s = p / (p + q);
     const Longint span = ((static_cast<Longint>(W.CountX) << P.OrdX) >> level) - 1;
-    t = Rtl::Round(s * span) & (((1L << P.OrdX) >> level) - 1);
+    t = Nearest(s * span) & (((1L << P.OrdX) >> level) - 1);
   }
   const Longint stride = P.Y >> level;
   const Byte* texel = P.Items1[level] + t * stride;
   const Byte lv = static_cast<Byte>(P.OrdY - level);
-  if (h > nearH[c] && h < 10000) {
+  if (Takes) {
     nearH[c] = h;
     nearTexel[c] = texel;
     nearCountY[c] = W.CountY;
     nearLevel[c] = lv;
     nearIsHigh[c] = W.High;
-    if (W.High) {
-      highH[c] = h;
-      highTexel[c] = texel;
-      highCountY[c] = W.CountY;
-      highLevel[c] = lv;
-    }
-  } else if (W.High && He * h > nearH[c] && h > highH[c] && h < 10000) {
-    highH[c] = h;
-    highTexel[c] = texel;
-    highCountY[c] = W.CountY;
-    highLevel[c] = lv;
+    if (!W.High) return;
   }
+  // A high wall: the column's high wall too (also when only its top shows above the nearer wall).
+  highH[c] = h;
+  highTexel[c] = texel;
+  highCountY[c] = W.CountY;
+  highLevel[c] = lv;
+}
+
+// Whether a wall whose scale is at most HMax takes none of the columns C0..C1: no column would
+// pass the tests of ColumnEntry, so the per-column interpolation can be spared. The bound allows
+// for the rounding of that interpolation, which can pass the larger end's scale by an ulp.
+bool HiddenInSpan(Longint C0, Longint C1, double HMax, bool High) {
+  if (C0 > C1) return true;
+  const double h = HMax * (1 + 1e-9);
+  double minNear = nearH[C0], minHigh = highH[C0];
+  for (Longint c = C0 + 1; c <= C1; ++c) {
+    minNear = std::min(minNear, nearH[c]);
+    minHigh = std::min(minHigh, highH[c]);
+  }
+  if (!(h <= minNear)) return false;
+  return !High || Models::Map.He * h <= minNear || h <= minHigh;
 }
 
 void RasteriseWall(const TWall& W) {
   const double x1 = W.E1.x, x2 = W.E2.x, h1 = W.E1.h, h2 = W.E2.h;
   Longint c0, c1;
   if (x1 - 0.1 > x2) {
-    c0 = ColGraph::HRound(x2);
-    c1 = ColGraph::LRound(x1);
+    c0 = Ceil(x2);
+    c1 = Floor(x1);
   } else if (x2 - 0.1 > x1) {
-    c0 = ColGraph::HRound(x1);
-    c1 = ColGraph::LRound(x2);
+    c0 = Ceil(x1);
+    c1 = Floor(x2);
   } else {
     // Edge-on: one column.
-    const Longint c = ColGraph::LRound(x2);
+    const Longint c = Floor(x2);
     if (c >= 0 && c < ViewColumns) ColumnEntry(W, c, std::max(h1, h2));
     return;
   }
   if (c0 < 0) c0 = 0;
   if (c1 > ViewColumns - 1) c1 = ViewColumns - 1;
+  if (HiddenInSpan(c0, c1, std::max(h1, h2), W.High)) return;
   for (Longint c = c0; c <= c1; ++c) ColumnEntry(W, c, h1 + (c - x1) * (h2 - h1) / (x2 - x1));
 }
 
 Byte Shade(double h) {
-  Longint s = Rtl::Round(h);
+  Longint s = Nearest(h);
   return static_cast<Byte>(std::clamp<Longint>(s, 0, 31));
 }
 
@@ -186,13 +200,13 @@ void DrawWalls() {
   for (int c = 0; c < ViewColumns; ++c) {
     if (nearTexel[c] == nullptr) continue;
     const double h = nearH[c];
-    const Longint top = nearIsHigh[c] ? ColGraph::HRound(100 - He * h) : ColGraph::HRound(100 - 2 * h);
-    ColGraph::TexturedVertLine(static_cast<Integer>(c), top, ColGraph::LRound(100 + h), nearLevel[c], nearCountY[c],
+    const Longint top = nearIsHigh[c] ? Ceil(100 - He * h) : Ceil(100 - 2 * h);
+    ColGraph::TexturedVertLine(static_cast<Integer>(c), top, Floor(100 + h), nearLevel[c], nearCountY[c],
                                Shade(h), 0, 199, nearTexel[c]);
     if (!nearIsHigh[c] && highTexel[c] != nullptr) {
       const double hh = highH[c];
-      ColGraph::TexturedVertLine(static_cast<Integer>(c), ColGraph::HRound(100 - He * hh), ColGraph::LRound(100 + hh),
-                                 highLevel[c], highCountY[c], Shade(hh), 0, ColGraph::LRound(100 - 2 * nearH[c]),
+      ColGraph::TexturedVertLine(static_cast<Integer>(c), Ceil(100 - He * hh), Floor(100 + hh),
+                                 highLevel[c], highCountY[c], Shade(hh), 0, Floor(100 - 2 * nearH[c]),
                                  highTexel[c]);
     }
   }
@@ -214,7 +228,7 @@ void GroundLine(const TEnd& A, const TEnd& B, Byte Base) {
   Step(A.x, A.h, A.h, B.x, B.h, B.h, [&](Longint c, double, double h) {
     if (c < 0 || c >= ViewColumns) return;
     if (!(h > nearH[c] && h < 10000)) return;
-    const Longint r = Rtl::Round(h);
+    const Longint r = Nearest(h);
     Put(c, 100 + r, FogColor(Base, r));
   });
 }
@@ -227,10 +241,10 @@ void ArchLine(const TEnd& A, const TEnd& B, Byte Kind) {
   for (int i = 0; i < 2; ++i) {
     const TEnd& E = *Ends[i];
     if (!(Kind & Marks[i]) || E.Clipped) continue;
-    const Longint x = Rtl::Round(E.x);
+    const Longint x = Nearest(E.x);
     if (x < 0 || x >= ViewColumns || !(E.h > nearH[x])) continue;
-    const Byte col = FogColor(119, ColGraph::LRound(E.h));
-    Longint y1 = Rtl::Round(101 - 2 * E.h), y2 = ColGraph::LRound(100 + E.h);
+    const Byte col = FogColor(119, Floor(E.h));
+    Longint y1 = Nearest(101 - 2 * E.h), y2 = Floor(100 + E.h);
     if (y1 < 0) y1 = 0;
     if (y2 > 199) y2 = 199;
     for (Longint y = y1; y <= y2; ++y) ColGraph::Buffer[y * 320 + x] = col;
@@ -239,12 +253,12 @@ void ArchLine(const TEnd& A, const TEnd& B, Byte Kind) {
   Step(A.x, -2 * A.h, A.h, B.x, -2 * B.h, B.h, [&](Longint c, double, double h) {
     if (c < 0 || c >= ViewColumns) return;
     if (!(h > nearH[c] && h < 10000)) return;
-    const Byte col = FogColor(119, Rtl::Round(h));
+    const Byte col = FogColor(119, Nearest(h));
     if (h >= 30) {
-      Put(c, Rtl::Round(100.5 - 2 * h), col);
-      Put(c, Rtl::Round(101.5 - 2 * h), col);
+      Put(c, Nearest(100.5 - 2 * h), col);
+      Put(c, Nearest(101.5 - 2 * h), col);
     } else {
-      Put(c, Rtl::Round(-2 * h) + 101, col);
+      Put(c, Nearest(-2 * h) + 101, col);
     }
   });
 }
@@ -400,7 +414,7 @@ void Segment3D(double X1, double Y1, double Z1, double X2, double Y2, double Z2)
   Step(A.x, r1, A.h, B.x, r2, B.h, [&](Longint c, double r, double h) {
     if (c < 0 || c >= ViewColumns) return;
     if (!(h > nearH[c] && h < 10000)) return;
-    const Byte col = FogColor(183, Rtl::Round(h));
+    const Byte col = FogColor(183, Nearest(h));
     auto Set = [&](Longint y) {
       if (y < 0 || y > 199) return;
       Byte& old = ColGraph::Buffer[y * 320 + c];
@@ -408,10 +422,10 @@ void Segment3D(double X1, double Y1, double Z1, double X2, double Y2, double Z2)
       old = col;
     };
     if (h >= 30) {
-      Set(Rtl::Round(r + 99.5));
-      Set(Rtl::Round(r + 100.5));
+      Set(Nearest(r + 99.5));
+      Set(Nearest(r + 100.5));
     } else {
-      Set(Rtl::Round(r + 100));
+      Set(Nearest(r + 100));
     }
   });
 }

@@ -10,6 +10,27 @@
 
 namespace Vorkat::View {
 
+// Rtl::Round, HRound and LRound inline, for the work done per column and per pixel: the same
+// results (nearest with ties to even, ceiling, floor; saturated to the 32-bit range; NaN 0).
+// Inside the range, adding and taking away 1.5 * 2^52 rounds to the nearest whole number, ties
+// to even, exactly as the run time's rounding does.
+inline Longint Nearest(double x) {
+  if (!(x > -2147483648.0 && x < 2147483647.0)) return Rtl::Round(x);
+  // Not folded away: the build keeps floating-point arithmetic as written.
+  constexpr double Big = 6755399441055744.0;
+  return static_cast<Longint>((x + Big) - Big);
+}
+inline Longint Floor(double x) {
+  if (!(x > -2147483648.0 && x < 2147483647.0)) return Rtl::LRound(x);
+  const Longint t = static_cast<Longint>(x);
+  return t - (x < static_cast<double>(t));
+}
+inline Longint Ceil(double x) {
+  if (!(x > -2147483648.0 && x < 2147483647.0)) return Rtl::HRound(x);
+  const Longint t = static_cast<Longint>(x);
+  return t + (x > static_cast<double>(t));
+}
+
 // A projected end: lateral u, depth d, height value z; after ClipToEye also column x, scale h.
 struct TEnd {
   double u = 0, d = 0, z = 0;
@@ -33,24 +54,24 @@ void Step(double X1, double Y1, double H1, double X2, double Y2, double H2, F&& 
   const double ax = std::fabs(X2 - X1), ay = std::fabs(Y2 - Y1);
   if (ax > ay) {
     if (ax < 0.2) {
-      Plot(Rtl::Round(X1), Y1, H1);
+      Plot(Nearest(X1), Y1, H1);
       return;
     }
-    Longint c0 = ColGraph::HRound(std::min(X1, X2)), c1 = ColGraph::LRound(std::max(X1, X2));
+    Longint c0 = Ceil(std::min(X1, X2)), c1 = Floor(std::max(X1, X2));
     if (c0 < 0) c0 = 0;
     if (c1 > 319) c1 = 319;
     for (Longint c = c0; c <= c1; ++c)
       Plot(c, Y1 + (c - X1) * (Y2 - Y1) / (X2 - X1), H1 + (c - X1) * (H2 - H1) / (X2 - X1));
   } else {
     if (ay == 0) {
-      Plot(Rtl::Round(X1), Y1, H1);
+      Plot(Nearest(X1), Y1, H1);
       return;
     }
-    Longint r0 = ColGraph::HRound(std::min(Y1, Y2)), r1 = ColGraph::LRound(std::max(Y1, Y2));
+    Longint r0 = Ceil(std::min(Y1, Y2)), r1 = Floor(std::max(Y1, Y2));
     if (r0 < -100) r0 = -100;
     if (r1 > 99) r1 = 99;
     for (Longint r = r0; r <= r1; ++r)
-      Plot(Rtl::Round(X1 + (r - Y1) * (X2 - X1) / (Y2 - Y1)), static_cast<double>(r),
+      Plot(Nearest(X1 + (r - Y1) * (X2 - X1) / (Y2 - Y1)), static_cast<double>(r),
            H1 + (r - Y1) * (H2 - H1) / (Y2 - Y1));
   }
 }

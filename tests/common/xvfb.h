@@ -174,6 +174,44 @@ struct Xwd {
   }
 };
 
+// A binary PPM as written by ImageMagick's convert.
+inline bool ReadPpm(const std::string& Path, int& W, int& H, std::vector<std::uint8_t>& Rgb) {
+  std::ifstream f(Path, std::ios::binary);
+  std::string magic;
+  int maxv = 0;
+  if (!(f >> magic >> W >> H >> maxv) || magic != "P6" || maxv != 255) return false;
+  f.get();
+  Rgb.resize(static_cast<std::size_t>(W) * H * 3);
+  return static_cast<bool>(f.read(reinterpret_cast<char*>(Rgb.data()), static_cast<std::streamsize>(Rgb.size())));
+}
+
+// A 320x200 frame (RGB) against the 640x480 window that stretches it to 4:3. Scaling may blend
+// neighbouring rows, so a pixel is compared where its whole 3x3 neighbourhood has one colour:
+// there the window must show it (within 3 of each component). Counts the pixels compared and
+// those that differ.
+inline void CompareStretched(const std::vector<std::uint8_t>& Want, const std::vector<std::uint8_t>& Got,
+                             std::size_t& Checked, std::size_t& Differ) {
+  Checked = Differ = 0;
+  for (int y = 1; y < 199; ++y)
+    for (int x = 1; x < 319; ++x) {
+      const std::uint8_t* c = &Want[(y * 320 + x) * 3];
+      bool uniform = true;
+      for (int dy = -1; dy <= 1 && uniform; ++dy)
+        for (int dx = -1; dx <= 1 && uniform; ++dx)
+          for (int k = 0; k < 3; ++k)
+            if (Want[((y + dy) * 320 + x + dx) * 3 + k] != c[k]) uniform = false;
+      if (!uniform) continue;
+      ++Checked;
+      const int wx = 2 * x + 1, wy = static_cast<int>((y + 0.5) * 480 / 200);
+      const std::uint8_t* g = &Got[(wy * 640 + wx) * 3];
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(g[k] - c[k]) > 3) {
+          ++Differ;
+          break;
+        }
+    }
+}
+
 // Runs the script Dir/drive.sh in Dir on a private 800x600 server, Xvfb's files kept in Dir.
 // False with Why when the server or the script fails; the program's own exit is the script's
 // to record.

@@ -23,16 +23,7 @@ namespace {
 
 bool OnPath(const char* Tool) { return std::system((std::string("command -v ") + Tool + " >/dev/null 2>&1").c_str()) == 0; }
 
-// A binary PPM as written by ImageMagick's convert.
-bool ReadPpm(const std::string& Path, int& W, int& H, std::vector<std::uint8_t>& Rgb) {
-  std::ifstream f(Path, std::ios::binary);
-  std::string magic;
-  int maxv = 0;
-  if (!(f >> magic >> W >> H >> maxv) || magic != "P6" || maxv != 255) return false;
-  f.get();
-  Rgb.resize(static_cast<std::size_t>(W) * H * 3);
-  return static_cast<bool>(f.read(reinterpret_cast<char*>(Rgb.data()), static_cast<std::streamsize>(Rgb.size())));
-}
+using XvfbTest::ReadPpm;
 
 bool ToolsMissing(std::string& Which) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "timeout"})
@@ -129,27 +120,8 @@ TEST(ScenesWindow, ColSceneFillsTheFourByThreeWindow) {
   if (HasFatalFailure()) return;
   ASSERT_EQ(ww, 640);
   ASSERT_EQ(wh, 480);
-  // 320x200 is stretched to the 4:3 window; scaling may blend neighbouring rows, so a pixel is
-  // compared where its whole 3x3 neighbourhood has one colour: there the window must show it.
   std::size_t checked = 0, differ = 0;
-  for (int y = 1; y < 199; ++y)
-    for (int x = 1; x < 319; ++x) {
-      const std::uint8_t* c = &want[(y * 320 + x) * 3];
-      bool uniform = true;
-      for (int dy = -1; dy <= 1 && uniform; ++dy)
-        for (int dx = -1; dx <= 1 && uniform; ++dx)
-          for (int k = 0; k < 3; ++k)
-            if (want[((y + dy) * 320 + x + dx) * 3 + k] != c[k]) uniform = false;
-      if (!uniform) continue;
-      ++checked;
-      const int wx = 2 * x + 1, wy = static_cast<int>((y + 0.5) * 480 / 200);
-      const std::uint8_t* g = &got[(wy * 640 + wx) * 3];
-      for (int k = 0; k < 3; ++k)
-        if (std::abs(g[k] - c[k]) > 3) {
-          ++differ;
-          break;
-        }
-    }
+  XvfbTest::CompareStretched(want, got, checked, differ);
   EXPECT_GT(checked, 32000u);
   EXPECT_EQ(differ, 0u) << "of " << checked << " pixels";
 }

@@ -47,9 +47,11 @@ bool SetUp(const TOptions& O, std::string& Error);
 void StepBus(const TOptions& O);
 // DrawFrame, then the minimap when it is on.
 void DrawOne();
-// FNV-1a 64 of the buffer (top row first), then R, G, B of palette entries 0..255.
+// FNV-1a 64 of the buffer (top row first), then R, G, B of palette entries 0..255 as the
+// display shows them (6 bits).
 std::uint64_t FrameHash();
-// The palette (768 bytes, 6-bit) and the shading table (8192 bytes).
+// The palette as the game holds it (768 bytes; the cube's unused red level 7 is 74, which the
+// display shows as 10) and the shading table (8192 bytes).
 std::vector<std::uint8_t> Tables();
 
 // The whole tool. Returns the exit code.

@@ -225,10 +225,11 @@ std::uint64_t FrameHash() {
   };
   const std::uint8_t* p = ColGraph::Buffer;
   for (int i = 0; i < 64000; ++i) Add(p[i]);
+  // The colours as the display shows them: a component above 63 shows its low 6 bits.
   for (int c = 0; c < 256; ++c) {
-    Add(ColGraph::Palette[c].R);
-    Add(ColGraph::Palette[c].G);
-    Add(ColGraph::Palette[c].B);
+    Add(ColGraph::Palette[c].R & 63);
+    Add(ColGraph::Palette[c].G & 63);
+    Add(ColGraph::Palette[c].B & 63);
   }
   return h;
 }

@@ -1,7 +1,11 @@
 // The renderer: exact pixels of small maps. The eye stands at (1000, 1000.5) looking along +X
 // unless a test says otherwise, so a point (X, Y) has depth d = X - 1000 and lies in column
 // 160 + 180 (Y - 1000.5) / d, its ground on row 100 + 250 / d.
+#include <cmath>
+#include <limits>
+
 #include "game/tests/view/viewtest.h"
+#include "game/view3d_internal.h"
 
 namespace viewtest {
 namespace {
@@ -45,19 +49,24 @@ TEST_F(Render, HighWallBehindNormalWallShowsAboveIt) {
   TestMaps::SetTexture(0, "near.txr");
   TestMaps::SetTexture(1, "high.txr");
   TestMaps::AddLine(1020, 995, 1020, 1006, Models::kWall, 0);
-  TestMaps::AddLine(1040, 970, 1040, 1031, Models::kHWall, 1);
-  DrawEye(1000, 1000.5, 0);
-  ASSERT_NE(Code(0), Code(1));
-  // Column 160: near wall h 12.5 (rows 75..112), high wall h 6.25 (rows 38..106, cut at 75).
-  for (int y = 0; y < 200; ++y) {
-    const int want = y >= 38 && y <= 75 ? Code(1) : y >= 76 && y <= 112 ? Code(0) : Background(y);
-    ASSERT_EQ(Px(160, y), want) << y;
+  // The high wall wider than the near one, then one whose columns (149..171) all lie behind it.
+  for (int Narrow = 0; Narrow < 2; ++Narrow) {
+    SCOPED_TRACE(Narrow);
+    if (Narrow) Models::Map.DataL->Lines[1].Y1 = 998, Models::Map.DataL->Lines[1].Y2 = 1003;
+    else TestMaps::AddLine(1040, 970, 1040, 1031, Models::kHWall, 1);
+    DrawEye(1000, 1000.5, 0);
+    ASSERT_NE(Code(0), Code(1));
+    // Column 160: near wall h 12.5 (rows 75..112), high wall h 6.25 (rows 38..106, cut at 75).
+    for (int y = 0; y < 200; ++y) {
+      const int want = y >= 38 && y <= 75 ? Code(1) : y >= 76 && y <= 112 ? Code(0) : Background(y);
+      ASSERT_EQ(Px(160, y), want) << y;
+    }
+    EXPECT_FALSE(Vorkat::nearIsHigh[160]);
+    EXPECT_DOUBLE_EQ(Vorkat::highH[160], 6.25);
+    // Beside the near wall the wide high wall shows whole: column 50 lies past the near wall's end.
+    EXPECT_EQ(Px(50, 60), Narrow ? 176 : Code(1));
+    EXPECT_EQ(Px(50, 104), Narrow ? Background(104) : Code(1));
   }
-  EXPECT_FALSE(Vorkat::nearIsHigh[160]);
-  EXPECT_DOUBLE_EQ(Vorkat::highH[160], 6.25);
-  // Beside the near wall the high wall shows whole: column 50 lies past the near wall's end.
-  EXPECT_EQ(Px(50, 60), Code(1));
-  EXPECT_EQ(Px(50, 104), Code(1));
 }
 
 // The texture column follows the position along the wall: the first end shows the last column.
@@ -283,3 +292,32 @@ TEST_F(Render, OpponentBox) {
 
 }  // namespace
 }  // namespace viewtest
+
+// The renderer's inline roundings give what the run time's do, on ties, on both sides of every
+// whole number, at the ends of the 32-bit range and beyond, and on values that are no numbers.
+TEST(RenderRounding, AgreesWithTheRunTime) {
+  std::vector<double> v = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, 2.4999999999999996,
+                           2147483646.5, 2147483646.9, 2147483647.0, 2147483647.5, -2147483647.5, -2147483648.0,
+                           -2147483648.5, 1e10, -1e10, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::nan(""), 4503599627370496.5,
+                           std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min()};
+  for (int k = -300; k <= 300; ++k)
+    for (double d : {-0.5, 0.0, 0.5})
+      for (double e : {0.0, 1e-9}) {
+        v.push_back(k + d + e);
+        v.push_back(k + d - e);
+        v.push_back(std::nextafter(k + d, 1e9));
+        v.push_back(std::nextafter(k + d, -1e9));
+      }
+  std::uint32_t s = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    s = s * 1664525u + 1013904223u;
+    v.push_back((static_cast<double>(s) - 2147483648.0) / (1 << (s % 24)));
+  }
+  for (double x : v) {
+    SCOPED_TRACE(x);
+    ASSERT_EQ(Vorkat::View::Nearest(x), Rtl::Round(x));
+    ASSERT_EQ(Vorkat::View::Floor(x), Rtl::LRound(x));
+    ASSERT_EQ(Vorkat::View::Ceil(x), Rtl::HRound(x));
+  }
+}

@@ -140,6 +140,48 @@ class ViewTest : public testing::Test {
       for (int x = 0; x < W; ++x) B.Rows[y][x] = static_cast<std::uint8_t>(F(x, y));
     pictest::WriteFile(fs::path("textures") / Name, B.Make());
   }
+
+  // A short street with its textures: walls of three textures (repeated along and up), high
+  // buildings behind them, centre dashes and a stop line, an arch carried by the walls and a
+  // free one, lamps and benches, the finish across the street. Start (1000, 1000) along +X.
+  void RichMap() {
+    Fresh();
+    WriteTexture("brick.txr", 16, 16, [](int x, int y) { return ((y % 4 == 0) || ((x + (y / 4) * 4) % 8 == 0)) ? 73 : 5 + 8 * ((x * y) % 3); });
+    WriteTexture("stone.txr", 32, 16, [](int x, int y) { return (x ^ y) & 1 ? 146 : 18 + ((x / 4 + y / 4) % 4) * 64; });
+    WriteTexture("tall.txr", 8, 32, [](int x, int y) { return y % 8 < 2 ? 255 : (x % 4 == 0 ? 200 : 100 + y); });
+    TestMaps::SetTexture(0, "brick.txr");
+    TestMaps::SetTexture(1, "stone.txr");
+    TestMaps::SetTexture(2, "tall.txr");
+    TestMaps::SetStart(1000, 1000, 0);
+    Models::TMap& D = *Models::Map.DataL;
+    const int C[3][3] = {{20, 22, 24}, {60, 60, 20}, {50, 10, 10}};
+    for (int i = 0; i < 3; ++i) D.R[i] = C[i][0], D.G[i] = C[i][1], D.B[i] = C[i][2];
+    using Models::kHWall;
+    using Models::kWall;
+    // Left (Y 990) and right (Y 1012) walls, split at the carried arch (X 1080).
+    TestMaps::AddLine(950, 990, 1080, 990, kWall, 0, 4, 1);
+    TestMaps::AddLine(1080, 990, 1200, 990, kWall, 1, 3, 2);
+    TestMaps::AddLine(950, 1012, 1080, 1012, kWall, 1, 2, 1);
+    TestMaps::AddLine(1080, 1012, 1200, 1012, kWall, 0, 6, 1);
+    TestMaps::AddLine(950, 990, 950, 1012, kWall, 0, 1, 1);
+    // Buildings behind the walls, one past the end of the street.
+    TestMaps::AddLine(1000, 980, 1100, 980, kHWall, 2, 5, 1);
+    TestMaps::AddLine(1050, 1025, 1150, 1025, kHWall, 2, 4, 2);
+    TestMaps::AddLine(1200, 980, 1200, 1030, kHWall, 1, 2, 1);
+    TestMaps::AddLine(1250, 960, 1250, 1040, kHWall, 5, 1, 1);  // an empty slot
+    for (int x = 960; x < 1200; x += 12) TestMaps::Flat(static_cast<Models::Integer>(x), 1001, static_cast<Models::Integer>(x + 6), 1001);
+    TestMaps::Flat(1150, 990, 1150, 1012);
+    TestMaps::Arc(1080, 990, 1080, 1012);
+    TestMaps::Arc(1130, 995, 1130, 1007);
+    const int lamp = TestMaps::AddModel("lamp", {{0x00, 0x00, 0x0F}, {0x03, 0x00, 0x00}, {0x33, 0x00, 0x02}});
+    const int bench = TestMaps::AddModel("bench", {{0x06, 0x00, 0xCC}, {0x66, 0x03, 0xCC}, {0x06, 0x33, 0xCC},
+                                                   {0x00, 0x03, 0xCF}, {0x66, 0x03, 0xCF}});
+    TestMaps::AddObject(static_cast<Models::Byte>(lamp), 1020, 992, 0);
+    TestMaps::AddObject(static_cast<Models::Byte>(lamp), 1060, 1010, 3.14159);
+    TestMaps::AddObject(static_cast<Models::Byte>(bench), 1040, 1008, 0.7);
+    TestMaps::AddObject(static_cast<Models::Byte>(bench), 1110, 991, -1.2);
+    TestMaps::SetFinish(1160, 995, 1190, 1007);
+  }
 };
 
 }  // namespace viewtest
