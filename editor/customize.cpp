@@ -453,16 +453,23 @@ void Cycle() {
   Tab_ = To;
 }
 
-void ChngLine(Integer Index, Integer CntY, Integer TxrNum) {
+namespace {
+// ChngLine with the texture's name already looked up.
+void ChangeLine(Integer Index, Integer CntY, Integer TxrNum, const String& Name) {
   if (Index < 0 || Index >= Map.DataL->Count) return;
   TLine& L = Map.DataL->Lines[Index];
   L.CountY = static_cast<Byte>(CntY);
   L.Texture = static_cast<Byte>(TxrNum);
   const Integer Saved = Map.SelectedLine;
   Map.SelectedLine = Index;
-  GetQuotient(TextureName(static_cast<Byte>(TxrNum)));
+  GetQuotient(Name);
   L.CountX = CountXFor(static_cast<Byte>(CntY));
   Map.SelectedLine = Saved;
+}
+}  // namespace
+
+void ChngLine(Integer Index, Integer CntY, Integer TxrNum) {
+  ChangeLine(Index, CntY, TxrNum, TextureName(static_cast<Byte>(TxrNum)));
 }
 
 void Bomb() {
@@ -491,12 +498,17 @@ void Bomb() {
     const long long dx = X1 - X2, dy = Y1 - Y2;
     return dx * dx + dy * dy < r;
   };
+  // One texture for every line: its name is looked up and its file's header read once for the
+  // whole table.
+  const String Name = TextureName(static_cast<Byte>(Tex));
+  KeepHeader(true);
   for (Integer i = 0; i < Map.DataL->Count; ++i) {
     const TLine L = Map.DataL->Lines[i];
     if (Near(L.X1, L.Y1, E.X1, E.Y1) || Near(L.X1, L.Y1, E.X2, E.Y2) || Near(L.X2, L.Y2, E.X1, E.Y1) ||
         Near(L.X2, L.Y2, E.X2, E.Y2))
-      ChngLine(i, L.Kind == Models::kHWall ? yH : yL, Tex);
+      ChangeLine(i, L.Kind == Models::kHWall ? yH : yL, Tex, Name);
   }
+  KeepHeader(false);
 }
 
 }  // namespace Settings

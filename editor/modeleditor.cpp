@@ -163,6 +163,8 @@ void NewModel() {
   RedrawEdit();
 }
 
+}  // namespace
+
 void DeleteSelected() {
   const Integer i = lModels.Index;
   if (i < 0 || i >= lModels.Count) return;
@@ -189,6 +191,8 @@ void DeleteSelected() {
   Select(i < lModels.Count ? i : Integer(-1));
   RedrawEdit();
 }
+
+namespace {
 
 // Every segment of the active model that passes the node under the mouse goes.
 void EraseAtCursor() {

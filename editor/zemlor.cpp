@@ -236,6 +236,35 @@ String TextureName(Byte Texture) {
   return String(Map.TxrNames[Texture]);
 }
 
+namespace {
+// The last texture header read since KeepHeader(true).
+struct {
+  Boolean On = false, Valid = false, Ok = false;
+  String Name;
+  Longint X = 0, Y = 0;
+} Kept;
+
+Boolean TextureHeader(const String& Name, Longint& X, Longint& Y) {
+  if (Kept.Valid && Kept.Name == Name) {
+    X = Kept.X;
+    Y = Kept.Y;
+    return Kept.Ok;
+  }
+  const Boolean Ok = Pictures::IsTexture(Cat("..\\textures\\", Name.View()), X, Y);
+  Kept.Valid = Kept.On;
+  Kept.Ok = Ok;
+  Kept.Name = Name;
+  Kept.X = X;
+  Kept.Y = Y;
+  return Ok;
+}
+}  // namespace
+
+void KeepHeader(Boolean On) {
+  Kept.On = On;
+  Kept.Valid = false;
+}
+
 void GetQuotient(const String& Name) {
   const Models::TMap& D = *Map.DataL;
   if (Map.SelectedLine < 0 || Map.SelectedLine >= D.Count) {
@@ -261,7 +290,7 @@ void GetQuotient(const String& Name) {
     return;
   }
   Longint X = 0, Y = 0;
-  if (Pictures::IsTexture(Cat("..\\textures\\", Name.View()), X, Y)) {
+  if (TextureHeader(Name, X, Y)) {
     if (WallY > 0.1 && WallX > 0.1) {
       TxrX = X;
       TxrY = Y;

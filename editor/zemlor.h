@@ -64,6 +64,10 @@ void Done();
 void InitColors();  // the editor's palette of colours 0, 6, 7, 8, 13, 14, 15
 // Quotient for line Map.SelectedLine with the texture file "..\textures\" + Name.
 void GetQuotient(const Rtl::String& Name);
+// After KeepHeader(true), GetQuotient reads a texture file's header once and keeps it for the
+// following calls with that name: Apply of the settings dialog gives one texture to many lines,
+// and the file does not change meanwhile. KeepHeader(false) forgets it: every call reads the file.
+void KeepHeader(Boolean On);
 // The horizontal count for a vertical count CountY at the current Quotient (1..99).
 Byte CountXFor(Byte CountY);
 // The name in the texture slot, or '' for a number that names no slot.
@@ -107,6 +111,7 @@ void ModelReshow();  // the view with the node grid and its two status texts
 void Screen();       // the editor over the main screen
 void OpenModel();    // imports a model from another library
 void Cycle();        // the focus between the list and the name edit
+void DeleteSelected();  // "Удалить": the list's model goes, and the map's objects of it
 // RunModelEditor in its three steps: entry, one pass of the loop (until CanClose), leaving.
 void Enter(Integer Index);
 void Pass();

@@ -55,6 +55,21 @@ inline Rtl::Longint Saturate(double v) {
 inline Rtl::Longint FloorL(double x) { return Saturate(std::floor(x)); }
 inline Rtl::Longint CeilL(double x) { return Saturate(std::ceil(x)); }
 
+// RoundL for the per-pixel loops, inlined: the same result. The x87 store rounds in the current
+// mode (nearest-even), as rintl does, without the call and the control-word switch of a cast.
+inline Rtl::Longint RoundPixel(long double x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483647.0L) return 2147483647;
+  if (x <= -2147483648.0L) return -2147483647 - 1;
+#if defined(__x86_64__) || defined(__i386__)
+  Rtl::Longint r;
+  asm("fistpl %0" : "=m"(r) : "t"(x) : "st");
+  return r;
+#else
+  return RoundL(x);
+#endif
+}
+
 // Whether a 32-bit coordinate pair survives as 16-bit drawing coordinates.
 inline bool Fits16(long x, long y) {
   return x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767;
@@ -77,7 +92,7 @@ void RealLineSteps(long A, long B, long double V, long double Step, long Start, 
   }
   for (; pos < Start && pos <= B; ++pos) V = V + Step;
   for (; pos <= B && pos <= End; ++pos) {
-    Plot(pos, RoundL(V));
+    Plot(pos, RoundPixel(V));
     V = V + Step;
   }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "blurtool/tests/bmpfiles.h"
 #include "controls/vgactrls.h"
 #include "editor/zemlor.h"
 #include "graphics/vgagraph.h"
@@ -89,9 +90,28 @@ inline Rtl::String DosFolder(const fs::path& P) {
 
 inline std::string Wait(int N) { return "wait " + std::to_string(N) + "\n"; }
 
+// A drag from (X1, Y1) to (X2, Y2) through the middle.
+inline std::string Drag(int X1, int Y1, int X2, int Y2) {
+  return Move(X1, Y1) + Press() + Move((X1 + X2) / 2, (Y1 + Y2) / 2) + Move(X2, Y2) + Release();
+}
+// The open dialog's name edit: its text removed, Name typed, Enter.
+inline std::string OpenName(const std::string& Name) {
+  std::string s = Wait(2) + Key("Del") + Key("Del") + Key("Del");
+  for (char c : Name) s += Key(std::string(1, c));
+  return s + Key("Enter") + Wait(3);
+}
+
+// The model editor: the middle of row I of the model list, the name edit.
+inline int Row(int I) { return 50 + 11 + 8 * I + 4; }
+const int ListX = 100, EditX = 100, EditY = 334;
 // Centre of the model view's cell (column CX, row CZ): the node (CX, Level, CZ).
 inline int CellX(int CX) { return 195 + 26 * CX + 13; }
 inline int CellY(int CZ) { return 30 + 26 * CZ + 13; }
+inline std::string DragCells(int AX, int AZ, int BX, int BZ) { return Drag(CellX(AX), CellY(AZ), CellX(BX), CellY(BZ)); }
+
+// The settings dialog: the middle of row I of either texture list, the lists' columns.
+inline int RowY(int I) { return 180 + 11 + 8 * I + 4; }
+const int TexturesX = 190, PicturesX = 320;
 
 // 16x16x16 node of a segment: high nibbles node A, low nibbles node B.
 inline Models::T3DPoint Seg(int AX, int AY, int AZ, int BX, int BY, int BZ) {
@@ -196,6 +216,23 @@ inline std::uint64_t Hash(int X1, int Y1, int X2, int Y2) {
       h *= 1099511628211ull;
     }
   return h;
+}
+
+// Whether a shot shows the message box of Answer(Text, qOK, Width): its lines in its frame.
+inline bool ShowsMessage(const fs::path& Shot, const std::string& Text, int Width) {
+  TambloTest::Bmp b;
+  if (!TambloTest::ReadBmp(Shot, b)) return false;
+  Rtl::String lines[9];
+  const int m = VGACtrls::WrapQuestion(Rtl::String(Text), static_cast<Rtl::Integer>(Width), lines);
+  const int X1 = 320 - Width / 2, X2 = 320 + Width / 2, Y1 = 239 - 34 - 4 * m;
+  VGAGraph::Bar(static_cast<Rtl::Integer>(X1 + 3), static_cast<Rtl::Integer>(Y1 + 3),
+                static_cast<Rtl::Integer>(X2 - 3), static_cast<Rtl::Integer>(Y1 + 20 + 8 * m + 1), 0);
+  for (int k = 0; k < m; ++k)
+    VGACtrls::MidTextXY(320, static_cast<Rtl::Integer>(Y1 + 20 + 8 * k), lines[k], 14);
+  for (int y = Y1 + 3; y <= Y1 + 20 + 8 * m + 1; ++y)
+    for (int x = X1 + 3; x <= X2 - 3; ++x)
+      if (b.Index(x, y) != Px(x, y)) return false;
+  return true;
 }
 
 }  // namespace ModalTest

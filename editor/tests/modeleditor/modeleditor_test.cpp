@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "blurtool/tests/bmpfiles.h"
 #include "editor/tests/modeleditor/modal.h"
 
 namespace {
@@ -20,34 +19,7 @@ using Rtl::CP;
 constexpr double Step = 0.26179938779914946;
 constexpr double TwoPi = 6.283185307179586;
 
-const int ListX = 100;
-// The middle of list row I of the model list.
-int Row(int I) { return 50 + 11 + 8 * I + 4; }
-const int EditX = 100, EditY = 334;
-
-std::string Drag(int X1, int Y1, int X2, int Y2) {
-  return Move(X1, Y1) + Press() + Move((X1 + X2) / 2, (Y1 + Y2) / 2) + Move(X2, Y2) + Release();
-}
-std::string DragCells(int AX, int AZ, int BX, int BZ) { return Drag(CellX(AX), CellY(AZ), CellX(BX), CellY(BZ)); }
-
 std::string Name(int Model) { return Map.DataM->Models[Model].Name.Str(); }
-
-// Whether a shot shows the message box of Answer(Text, qOK, Width): its lines in its frame.
-bool ShowsMessage(const fs::path& Shot, const std::string& Text, int Width) {
-  TambloTest::Bmp b;
-  if (!TambloTest::ReadBmp(Shot, b)) return false;
-  Rtl::String lines[9];
-  const int m = VGACtrls::WrapQuestion(Rtl::String(Text), static_cast<Rtl::Integer>(Width), lines);
-  const int X1 = 320 - Width / 2, X2 = 320 + Width / 2, Y1 = 239 - 34 - 4 * m;
-  VGAGraph::Bar(static_cast<Rtl::Integer>(X1 + 3), static_cast<Rtl::Integer>(Y1 + 3),
-                static_cast<Rtl::Integer>(X2 - 3), static_cast<Rtl::Integer>(Y1 + 20 + 8 * m + 1), 0);
-  for (int k = 0; k < m; ++k)
-    VGACtrls::MidTextXY(320, static_cast<Rtl::Integer>(Y1 + 20 + 8 * k), lines[k], 14);
-  for (int y = Y1 + 3; y <= Y1 + 20 + 8 * m + 1; ++y)
-    for (int x = X1 + 3; x <= X2 - 3; ++x)
-      if (b.Index(x, y) != Px(x, y)) return false;
-  return true;
-}
 
 using ModelEditor = Modal;
 
@@ -307,13 +279,6 @@ TEST_F(ModelEditor, LimitsOf64SegmentsAnd16ModelsShowTheirMessages) {
   EXPECT_TRUE(ShowsMessage(G.Maps() / "lines.bmp", std::string(CP("Максимум 64 линии!")), 300));
   EXPECT_TRUE(ShowsMessage(G.Maps() / "models.bmp", std::string(CP("Максимум 16 моделей!")), 300));
   EXPECT_TRUE(ShowsMessage(G.Maps() / "import.bmp", std::string(CP("Максимум 16 моделей!")), 300));
-}
-
-// The file name edit of the open dialog: its text removed, Name typed, Enter.
-std::string OpenName(const std::string& Name) {
-  std::string s = Wait(2) + Key("Del") + Key("Del") + Key("Del");
-  for (char c : Name) s += Key(std::string(1, c));
-  return s + Key("Enter") + Wait(3);
 }
 
 class Import : public Modal {
