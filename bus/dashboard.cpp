@@ -1,4 +1,7 @@
 // The dashboard instruments: the needle's spring, the faces of every model and the engine note.
+#include <cstdint>
+#include <cstring>
+
 #include "bus/busobj.h"
 #include "graphics/colgraph.h"
 
@@ -38,8 +41,20 @@ struct TDial {
   Integer X, Y;
   double C = 0, S = 0;
   void Set(double Phi) {
-    C = Rtl::Cos(Phi);
-    S = Rtl::Sin(Phi);
+    // The marks' angles come back every frame: their cosine and sine are kept, keyed by the
+    // angle's exact bits (the same values the run time gives for them).
+    struct TEntry {
+      std::uint64_t Bits = 0;
+      bool Used = false;
+      double C = 0, S = 0;
+    };
+    static TEntry Kept[1024];
+    std::uint64_t bits;
+    std::memcpy(&bits, &Phi, sizeof bits);
+    TEntry& e = Kept[(bits ^ (bits >> 29) ^ (bits >> 43)) & 1023];
+    if (!e.Used || e.Bits != bits) e = {bits, true, Rtl::Cos(Phi), Rtl::Sin(Phi)};
+    C = e.C;
+    S = e.S;
   }
   // The dial point at (r, q): horizontal radius r, vertical q.
   double PX(double r) const { return X + r * C; }

@@ -4,7 +4,7 @@
 #include "runtime/rtl.h"
 
 int main(int argc, char** argv) {
-  Rtl::Startup(argc, argv, "zemlor");
+  Rtl::Startup(argc, argv, "zemlor", "[MAP]");
   Platform::CatchClose(true);  // closing the window asks about unsaved changes, as "Выход" does
   Zemlor::StartUnits();
   Zemlor::Init();

@@ -167,27 +167,7 @@ void ShowPlan(Boolean Loading) {
     return;
   }
   FileName = Cat(IsRecordItem(i) ? "records\\" : "maps\\", lsMaps.Items[i]->View());
-  FillRect(View);
-  if (Loading) {
-    ShowWithMouse();
-    if (!Models::OpenMap(FileName)) return;
-  }
-  if (!Models::Map.Valid) return;
-  Models::Map.Scale = 1;
-  Models::Map.ShX = -1000;
-  Models::Map.ShY = -1000;
-  Models::ShowMinimap(ViewX1, ViewY1, ViewX2, ViewY2, Models::smAll);
-  if (IsRecordItem(i)) {
-    Longint At = 0;
-    PreviewRead = ReadRecordFile(FileName, At);
-    if (PreviewRead)
-      ShowResultBlock(*Racer, ViewY2, false);
-    else
-      VGACtrls::OutTextXY(323, 452, Rtl::String(CP("  Нет результатов!")), 13);
-  } else {
-    PreviewRead = false;
-  }
-  if (TrRacer->Bus < 5) ShowResultBlock(*TrRacer, 233, true);
+  PreviewRead = ShowPreview(IsRecordItem(i), Loading);
 }
 
 void DrawMenu() {
@@ -325,6 +305,32 @@ void SetMenuPalette() {
   VGAGraph::SetRGB(63, 63, 63, 48);
   VGAGraph::SetRGB(56, 20, 20, 10);
   VGAGraph::SetRGB(57, 48, 48, 16);
+}
+
+Boolean ShowPreview(Boolean Record, Boolean Loading) {
+  TRect View;
+  SetRect(View, ViewX1, ViewY1, ViewX2, ViewY2);
+  FillRect(View);
+  if (Loading) {
+    ShowWithMouse();
+    if (!Models::OpenMap(FileName)) return false;
+  }
+  if (!Models::Map.Valid) return false;
+  Models::Map.Scale = 1;
+  Models::Map.ShX = -1000;
+  Models::Map.ShY = -1000;
+  Models::ShowMinimap(ViewX1, ViewY1, ViewX2, ViewY2, Models::smAll);
+  Boolean Read = false;
+  if (Record) {
+    Longint At = 0;
+    Read = ReadRecordFile(FileName, At);
+    if (Read)
+      ShowResultBlock(*Racer, ViewY2, false);
+    else
+      VGACtrls::OutTextXY(323, 452, Rtl::String(CP("  Нет результатов!")), 13);
+  }
+  if (TrRacer->Bus < 5) ShowResultBlock(*TrRacer, 233, true);
+  return Read;
 }
 
 void ShowResultBlock(const TRecord& R, Integer Y, Boolean Opponent) {

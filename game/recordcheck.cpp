@@ -208,7 +208,7 @@ Boolean CheckRecord() {
   Boolean aborted = false, crash = false, won = false;
   const std::string opp = OppFileName.Str();
   constexpr Integer NoCircle = -32768;
-  Integer shownCy = NoCircle;  // the row of the circle on the display
+  Integer shownCx = NoCircle, shownCy = NoCircle;  // the circle on the display
   Longint shownDots = 0;
   do {
     BusObj::GetAccRt(opp, false, BusObj::GamerBuf);
@@ -227,14 +227,17 @@ Boolean CheckRecord() {
         for (int dx = 0; dx < 9; ++dx) under[dy][dx] = VGAGraph::GetPixel(cx - 4 + dx, cy - 4 + dy);
       VGAGraph::Circle(cx, cy, 4, 9);
       // Only the rows changed since the last output: the dots when there are more, the circle
-      // taken away and the new one (one band when they touch).
+      // taken away and the new one (one band when they touch; nothing when it stayed).
       if (k != shownDots) VGAGraph::OutRows(166, 166);
       shownDots = k;
-      if (shownCy != NoCircle && std::abs(shownCy - cy) > 9) VGAGraph::OutRows(shownCy - 4, shownCy + 4);
-      if (shownCy != NoCircle && std::abs(shownCy - cy) <= 9)
-        VGAGraph::OutRows(std::min(shownCy, cy) - 4, std::max(shownCy, cy) + 4);
-      else
-        VGAGraph::OutRows(cy - 4, cy + 4);
+      if (cx != shownCx || cy != shownCy) {
+        if (shownCy != NoCircle && std::abs(shownCy - cy) > 9) VGAGraph::OutRows(shownCy - 4, shownCy + 4);
+        if (shownCy != NoCircle && std::abs(shownCy - cy) <= 9)
+          VGAGraph::OutRows(std::min(shownCy, cy) - 4, std::max(shownCy, cy) + 4);
+        else
+          VGAGraph::OutRows(cy - 4, cy + 4);
+      }
+      shownCx = cx;
       shownCy = cy;
       for (int dy = 0; dy < 9; ++dy)
         for (int dx = 0; dx < 9; ++dx) PutPixel(cx - 4 + dx, cy - 4 + dy, under[dy][dx]);

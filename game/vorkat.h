@@ -335,6 +335,9 @@ void Done();
 void SetMenuPalette();
 // The result block of a header in the plan view, its last line at Y (opponent: with the map).
 void ShowResultBlock(const TRecord& R, Integer Y, Boolean Opponent);
+// The menu's plan view of FileName (Loading: read with OpenMap first), a record's result block or
+// "  Нет результатов!", the opponent's block. True when FileName is a record whose header was read.
+Boolean ShowPreview(Boolean Record, Boolean Loading);
 
 
 }  // namespace Vorkat

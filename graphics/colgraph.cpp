@@ -292,8 +292,44 @@ void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byt
   const Longint rowMax = Copy == Rtl::TProgram::BlurTool ? 199 : WMaxY;
   if (first < rowMin) first = rowMin;
   if (last > rowMax) last = rowMax;
+  // A row outside the wedge is passed over after a cheap estimate of its two crossings (one
+  // multiplication each, within a billionth of the exact quotient's value at these sizes) when
+  // the estimate alone shows that the exact row draws nothing: its span empty, or skipped by
+  // the tests below. Every other row is computed exactly as written.
+  const auto modest = [](double v) { return std::fabs(v) < 1e4; };  // false for NaN too
+  const bool estimate = modest(X) && modest(Y) && modest(R2) && modest(H);
+  const double k1 = estimate && std::fabs(s1) > 0.001 ? c1 / s1 : 0;
+  const double k2 = estimate && std::fabs(s2) > 0.001 ? c2 / s2 : 0;
   for (Longint i = first; i <= last; ++i) {
     const double dy = i - Y;
+    if (estimate) {
+      const auto near = [&](double k, double c, double s) {  // cross(c, s) give or take Slack
+        return std::fabs(s) > 0.001 ? X + dy * k : X + (dy * c > 0 ? 65535.0 : -65535.0);
+      };
+      // The crossings that give L and R (none where the span is open on that side).
+      bool hasL = true, hasR = true;
+      double eL = 0, eR = 0;
+      if (s1 > 0 && s2 > 0) {
+        eL = near(k2, c2, s2), eR = near(k1, c1, s1);
+      } else if (s1 > 0) {
+        hasL = false, eR = i < Y ? near(k2, c2, s2) : near(k1, c1, s1);
+      } else if (s2 > 0) {
+        hasR = false, eL = i < Y ? near(k1, c1, s1) : near(k2, c2, s2);
+      } else {
+        eL = near(k1, c1, s1), eR = near(k2, c2, s2);
+      }
+      const double Slack = 1e-9 * (1 + std::fabs(X) + std::fabs(eL - X) + std::fabs(eR - X));
+      // L = ceil of its crossing and R = floor of its own, so a crossing beyond the other gives
+      // L > R; the later corrections of L and R never reopen such a span.
+      if ((hasL && hasR && eL - eR > 2 * Slack) || (hasR && (eR < -Slack || X - H > eR + Slack)) ||
+          (hasL && (eL > 319 + Slack || X + H < eL - Slack)))
+        continue;
+      // A span that lies wholly inside the inner circle: every d falls short of R1 * R1.
+      if (hasL && hasR && modest(R1)) {
+        const double m = std::max(std::fabs(eL - Slack - X), std::fabs(eR + Slack - X)) + 1;
+        if (dy * dy + (m * 5 / 6) * (m * 5 / 6) < R1 * R1 - 1e-6 * (1 + R1 * R1)) continue;
+      }
+    }
     auto cross = [&](double c, double s) { return X + q(dy * c, s); };
     double L, R;
     if (s1 > 0 && s2 > 0) {

@@ -21,7 +21,7 @@ bool ShutdownRegistered = false;
 bool SdlRunning = false;
 
 const char* const HelpText =
-    "Platform options (before the program's own parameters):\n"
+    "Platform options (they come first):\n"
     "  --headless SCRIPT   no window: a virtual clock and a scripted session\n"
     "  --shots DIR         where the screenshots of a scripted session go (default: .)\n"
     "  --tone-log FILE     one line per speaker change: tick and frequency (0 = off)\n"
@@ -91,7 +91,7 @@ void ResetState() {
 
 }  // namespace
 
-std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
+std::vector<std::string> Init(int argc, char** argv, const char* ProgramName, const char* Parameters) {
   using Core::Opt;
   if (SdlRunning) {  // a second start begins afresh
     Sdl::Stop();
@@ -125,7 +125,9 @@ std::vector<std::string> Init(int argc, char** argv, const char* ProgramName) {
     if (name == "--help" || name == "--version" || name == "--fullscreen") {
       if (hasValue) Fail(name + " takes no value");
       if (name == "--help") {
-        std::printf("Usage: %s [platform options] [parameters]\n%s", Core::ProgName.c_str(), HelpText);
+        // A program that takes no parameters of its own offers none.
+        std::printf("Usage: %s [platform options]%s%s\n%s", Core::ProgName.c_str(), Parameters ? " " : "",
+                    Parameters ? Parameters : "", HelpText);
         std::exit(0);
       }
       if (name == "--version") {

@@ -20,7 +20,8 @@ namespace Platform {
 // print and exit 0. The sdl backend opens its window at the first SetMode to a graphics mode and
 // its audio device at the first Sound; a program that only uses the console opens neither. No
 // display when the window is needed: a one-line message naming the cause, exit code 1.
-std::vector<std::string> Init(int argc, char** argv, const char* ProgramName);
+// Parameters describes the program's own parameters for --help ("[MAP]"); null when it takes none.
+std::vector<std::string> Init(int argc, char** argv, const char* ProgramName, const char* Parameters = nullptr);
 void Shutdown();  // closes the window and audio; called by Rtl::Halt and at normal exit
 bool Headless();
 std::int32_t HeapSize();  // nominal heap in bytes (--heap, default 16 MiB)

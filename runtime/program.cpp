@@ -14,8 +14,8 @@ std::vector<std::string> gParams;  // CP866, the platform options already remove
 std::string gName = "program";     // the program's name for its messages
 }  // namespace
 
-void Startup(int argc, char** argv, const char* ProgramName) {
-  std::vector<std::string> own = Platform::Init(argc, argv, ProgramName);
+void Startup(int argc, char** argv, const char* ProgramName, const char* Parameters) {
+  std::vector<std::string> own = Platform::Init(argc, argv, ProgramName, Parameters);
   gName = ProgramName ? ProgramName : "program";
   gParams.clear();
   for (const std::string& p : own) gParams.push_back(Utf8ToCp866(p));  // host arguments are UTF-8

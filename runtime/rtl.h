@@ -417,8 +417,9 @@ enum class TProgram : Byte { Game, Editor, BlurTool, Converter };
 // ---------------------------------------------------------------------------------------------
 // Program start, parameters, console and exit.
 // Startup runs the platform's start-up (it removes the platform options from the command line)
-// and keeps the program's own parameters. Call once at the top of main.
-void Startup(int argc, char** argv, const char* ProgramName);
+// and keeps the program's own parameters (described by Parameters for --help, null when there are
+// none). Call once at the top of main.
+void Startup(int argc, char** argv, const char* ProgramName, const char* Parameters = nullptr);
 int ParamCount();
 String ParamStr(int i);        // 0: the program's own path as a DOS path
 // A line on standard output (CP866 text, shown to the host console as UTF-8).

@@ -42,6 +42,10 @@ std::uint32_t Pal[256];
 std::uint32_t Pal16[16];
 bool PalDirty = true;
 bool RenderDue = false;  // the texture holds bands not shown yet
+// The planes as last converted into the texture, so a copy of an unchanged screen costs a compare
+// and not a conversion and a present (an idle program copies its buffer with the cursor every tick).
+std::uint8_t ShownPlanes[4][80 * 480];
+bool ShownValid = false;
 
 std::uint64_t Counter0 = 0, CounterFreq = 1;
 std::int64_t StartOffset = 0;  // time of day at start in counter units
@@ -98,7 +102,9 @@ void Render() {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(Ren, &ow, &oh);
     SDL_Rect box = Letterbox(ow, oh);
-    if (TargetsOk && box.w > 0 && box.h > 0) {
+    // At a whole multiple of the picture's size the sharp scaling alone fills the box.
+    const bool whole = box.w % SrcW == 0 && box.h % SrcH == 0 && box.w / SrcW == box.h / SrcH;
+    if (TargetsOk && !whole && box.w > 0 && box.h > 0) {
       int w = SrcW * std::max(1, (box.w + SrcW - 1) / SrcW);
       int h = SrcH * std::max(1, (box.h + SrcH - 1) / SrcH);
       if (!Mid || w != MidW || h != MidH) {
@@ -109,7 +115,7 @@ void Render() {
         if (Mid) SDL_SetTextureScaleMode(Mid, SDL_ScaleModeLinear);
       }
     }
-    if (TargetsOk && Mid && SDL_SetRenderTarget(Ren, Mid) == 0) {
+    if (TargetsOk && !whole && Mid && SDL_SetRenderTarget(Ren, Mid) == 0) {
       SDL_RenderCopy(Ren, Src, nullptr, nullptr);
       SDL_SetRenderTarget(Ren, nullptr);
       SDL_RenderCopy(Ren, Mid, nullptr, &box);
@@ -505,6 +511,19 @@ void Pump() {
     }
 }
 
+namespace {
+// Milliseconds from Now to about the next tick (1..60).
+int MsToNextTick(std::uint64_t Now) {
+  unsigned __int128 units = static_cast<unsigned __int128>(StartOffset + static_cast<std::int64_t>(Now - Counter0));
+  unsigned __int128 denom = static_cast<unsigned __int128>(65536) * CounterFreq;
+  unsigned __int128 next = (units * 1193180u / denom + 1) * denom;  // in units * 1193180
+  double ms = static_cast<double>(next - units * 1193180u) / 1193180.0 * 1000.0 / static_cast<double>(CounterFreq);
+  return std::clamp(static_cast<int>(std::ceil(ms)), 1, 60);
+}
+}  // namespace
+
+// A program's idle pass sleeps until a host event or the next tick, whichever comes first, so a
+// loop that waits for input polls the host a few times a tick and not a thousand times a second.
 void Idle() {
   if (!Started) return;
   if (!Win) {
@@ -512,7 +531,7 @@ void Idle() {
     return;
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, 1)) Handle(e);
+  if (SDL_WaitEventTimeout(&e, MsToNextTick(SDL_GetPerformanceCounter()))) Handle(e);
   ProcessEvents();
 }
 
@@ -523,11 +542,7 @@ void WaitTick(std::int32_t T) {
     std::uint64_t now = SDL_GetPerformanceCounter();
     if (TickOf(now) != T) return;
     // Sleep until about the next tick, waking for host events on the way.
-    unsigned __int128 units = static_cast<unsigned __int128>(StartOffset + static_cast<std::int64_t>(now - Counter0));
-    unsigned __int128 denom = static_cast<unsigned __int128>(65536) * CounterFreq;
-    unsigned __int128 next = (units * 1193180u / denom + 1) * denom;  // in units * 1193180
-    double ms = static_cast<double>(next - units * 1193180u) / 1193180.0 * 1000.0 / static_cast<double>(CounterFreq);
-    int wait = std::clamp(static_cast<int>(std::ceil(ms)), 1, 60);
+    const int wait = MsToNextTick(now);
     SDL_Event e;
     if (!Win) SDL_Delay(static_cast<Uint32>(wait));
     else if (SDL_WaitEventTimeout(&e, wait)) Handle(e);
@@ -562,7 +577,28 @@ void PresentPlanes(const std::uint8_t* const Planes[4], int FirstRow, int Rows) 
   }
   bool dirty = PalDirty;
   if (dirty) RefreshPalette();
+  const bool last = FirstRow + Rows >= 480;
+  if (!dirty && ShownValid && Src && CurMode == Mode::Planar16) {
+    // Only the rows that differ from the last conversion are converted and sent.
+    auto same = [&](int Row) {
+      for (int p = 0; p < 4; ++p)
+        if (std::memcmp(ShownPlanes[p] + Row * 80, Planes[p] + Row * 80, 80) != 0) return false;
+      return true;
+    };
+    int from = FirstRow, to = FirstRow + Rows;
+    while (from < to && same(from)) ++from;
+    while (to > from && same(to - 1)) --to;
+    if (from == to) {
+      if (last && RenderDue) Render();
+      return;
+    }
+    FirstRow = from;
+    Rows = to - from;
+  }
   PlanesToColours(Planes, FirstRow, Rows, Screen16, Pal16, Pixels);
+  for (int p = 0; p < 4; ++p)
+    std::memcpy(ShownPlanes[p] + FirstRow * 80, Planes[p] + FirstRow * 80, static_cast<std::size_t>(Rows) * 80);
+  if (FirstRow == 0 && Rows == 480) ShownValid = true;
   if (Src && CurMode == Mode::Planar16) {
     if (dirty) {
       for (int i = 0; i < 640 * 480; ++i) Pixels[i] = Pal16[Screen16[i] & 15];
@@ -573,7 +609,7 @@ void PresentPlanes(const std::uint8_t* const Planes[4], int FirstRow, int Rows) 
     }
   }
   // A picture copied band by band is shown when its last band arrives (or at the next poll).
-  if (FirstRow + Rows >= 480) Render();
+  if (last) Render();
   else RenderDue = true;
 }
 
@@ -586,6 +622,7 @@ void ModeChanged() {
   if (Src) SDL_DestroyTexture(Src);
   Src = nullptr;
   SrcW = SrcH = 0;
+  ShownValid = false;
   if (CurMode == Mode::Col256 || CurMode == Mode::Planar16) {
     SrcW = CurMode == Mode::Col256 ? 320 : 640;
     SrcH = CurMode == Mode::Col256 ? 200 : 480;

@@ -1,5 +1,6 @@
 // The platform options of the command line and the start of either backend.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -92,6 +93,35 @@ TEST(Options, PadOptions) {
 TEST(Options, HelpAndVersionEndWithCode0) {
   EXPECT_EXIT(InitWith({"prog", "--help", "--frob"}), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(InitWith({"prog", "--volume", "3", "--version"}), ::testing::ExitedWithCode(0), "");
+}
+
+// The first line --help prints, from a child process (it exits); empty when it failed.
+std::string UsageOf(const char* Parameters) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    std::string a0 = "prog", a1 = "--help";
+    char* args[] = {a0.data(), a1.data(), nullptr};
+    Init(2, args, "prog", Parameters);
+    _exit(1);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? out.substr(0, out.find('\n')) : "";
+}
+
+// The usage line offers the program's own parameters only when it has some.
+TEST(Options, HelpNamesTheProgramsOwnParameters) {
+  EXPECT_EQ(UsageOf(nullptr), "Usage: prog [platform options]");
+  EXPECT_EQ(UsageOf("[MAP]"), "Usage: prog [platform options] [MAP]");
 }
 
 TEST(Options, BadScriptEndsWithCode2BeforeAnythingRuns) {

@@ -180,7 +180,7 @@ struct Demo {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Rtl::Startup(argc, argv, "controls_demo");
+  Rtl::Startup(argc, argv, "controls_demo", "[FONT [HELP]]");
   Copy = Rtl::TProgram::Editor;
   DblClTime = 6;
   VGAGraph::InitGraph(VGAGraph::VGA_640X480);

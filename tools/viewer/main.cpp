@@ -208,7 +208,7 @@ int DashView(const std::vector<std::string>& A) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Rtl::Startup(argc, argv, "viewer");
+  Rtl::Startup(argc, argv, "viewer", "map FILE ... | dash MODEL ...");
   std::vector<std::string> A;
   for (int i = 1; i <= Rtl::ParamCount(); ++i) A.push_back(Rtl::ParamStr(i).Str());
   if (A.empty()) Bad("expected map FILE ... or dash MODEL ...");

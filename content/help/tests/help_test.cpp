@@ -159,4 +159,37 @@ TEST(EditorHelp, LoadsIntoTitlesAndSections) {
   }
 }
 
+// The game's help as the menu's list reads it: every source line one item, at most 256 of at most
+// 31 characters, CR LF everywhere, and every "<" link with a later line of the same text (the
+// heading a double click goes to) that has text below it.
+TEST(GameHelp, LoadsIntoTheMenusListWithAHeadingForEveryLink) {
+  Platform::InitHeadless("", false);
+  const std::string bytes = ReadFile(fs::path(VORKAT_GAME_DIR) / "vorkat.f1");
+  ASSERT_FALSE(bytes.empty());
+  std::size_t sourceLines = 1;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    sourceLines += bytes[i] == '\n';
+    EXPECT_FALSE(bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) << "a bare LF at byte " << i;
+  }
+  VGACtrls::PShortString items[256] = {};
+  Rtl::Integer count = 0;
+  ASSERT_TRUE(VGACtrls::Load(Rtl::String("game\\vorkat.f1"), count, 256, items));
+  EXPECT_EQ(static_cast<std::size_t>(count), sourceLines) << "more than 256 lines, or one was cut";
+  int links = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string line = items[i]->Str();
+    EXPECT_LE(line.size(), 31u) << "line " << i + 1;
+    if (line.empty() || line[0] != '<') continue;
+    int heading = -1;
+    for (int k = count - 1; k >= 0 && heading < 0; --k)
+      if (items[k]->Str() == line) heading = k;
+    if (heading == i) continue;  // the heading itself
+    ++links;
+    EXPECT_GT(heading, i) << line;
+    EXPECT_TRUE(heading + 1 < count && !items[heading + 1]->Str().empty()) << line << ": no text below its heading";
+  }
+  EXPECT_GE(links, 8);
+  VGACtrls::FreeLines(items, count);
+}
+
 }  // namespace

@@ -80,7 +80,7 @@ TEST(RaceSession, CrashMessagesRepairAndTheUnsavedRunNotice) {
   Scratch S("crash");
   // Throttle with the wheel at full lock: into the wall; F5 repairs, the notice shows once.
   const std::string Script = ToRace + "wait 50\n" + Key("3") + "move 0 0\nwait 200\nshot crashed.bmp\n" + Key("F5") +
-                             "shot repaired.bmp\nmove 0 0\nwait 120\n" + Key("F5") + "wait 45\nshot second.bmp\n" +
+                             "shot repaired.bmp\nmove 0 0\nwait 120\n" + Key("F5") + "wait 45\nshot second.bmp\n" + Key("F6") + "shot map.bmp\n" +
                              Key("Esc") + Key("Enter") + Key("Esc") + Key("Enter");
   ASSERT_EQ(S.Run(Script), 0) << S.Err;
   const Shot C = S.Get("crashed.bmp"), R = S.Get("repaired.bmp"), D = S.Get("second.bmp");
@@ -92,6 +92,11 @@ TEST(RaceSession, CrashMessagesRepairAndTheUnsavedRunNotice) {
   EXPECT_FALSE(Any(R, 2, 10, 120, 17, 6));
   // The second repair shows no notice: 45 frames later the column is empty or tells a new crash.
   EXPECT_FALSE(Any(D, 200, 2, 240, 9, 6));
+  // A run that can no longer be saved may have the minimap (F6): its frame line at y = 110.
+  const Shot M = S.Get("map.bmp");
+  bool Frame = true;
+  for (int x = 188; x <= 318; ++x) Frame = Frame && M.At(x, 110) == 246;
+  EXPECT_TRUE(Frame);
   EXPECT_FALSE(S.Has("records/training.rcr"));
 }
 

@@ -147,6 +147,16 @@ TEST(MenuSession, TheOpponentsBlockItsCheckAndARecordThatDoesNotFit) {
   ASSERT_EQ(P.size(), 2218u) << "the player is written after the driven race's turn, raced or not";
   EXPECT_EQ(Comp(P, GamesAt), 0) << "no race";
   EXPECT_FALSE(Has(W.Get("menu.bmp"), 323, 159, 600, 222, 13)) << "the opponent is removed";
+
+  // A listed record that cannot be opened (a link to nowhere), picked after one that could: the
+  // opponent button removes the opponent instead of taking the header shown before. Rows:
+  // aaa.rcr 5, pl_train 10.
+  Scratch J("stale");
+  fs::create_symlink(J.Dir / "gone" / "x.rcr", J.Dir / "records" / "aaa.rcr");
+  const std::string Stale = "wait 2\n" + ClickRow(10) + ClickRow(5) + Key("Alt+Z") + ClickRow(TrainingRow) + Park +
+                            "shot menu.bmp\n" + LeaveGame;
+  ASSERT_EQ(J.Run(Stale), 0) << J.Err;
+  EXPECT_FALSE(Has(J.Get("menu.bmp"), 323, 159, 600, 222, 13));
 }
 
 TEST(MenuSession, HiddenNamesAndTheMinimap) {
