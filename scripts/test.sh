@@ -61,7 +61,7 @@ fi
 for f in build/clang/fuzz-bin/*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
-  corpus=build/clang/fuzz-corpus/$name
+  corpus=$PWD/build/clang/fuzz-corpus/$name  # absolute: a target may change its working folder
   mkdir -p "$corpus"
   echo "fuzz $name (${fuzz_seconds}s)"
   if "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" >build/clang/fuzz-$name.log 2>&1; then
