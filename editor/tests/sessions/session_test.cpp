@@ -13,6 +13,7 @@ namespace {
 
 using namespace SessionTest;
 using Rtl::CP;
+using ModalSession = Session;
 
 // A field clicked, Erase characters before its end removed, Text typed.
 std::string Field(int X, int Y, int Erase, const std::string& Text) {
@@ -22,7 +23,7 @@ std::string Field(int X, int Y, int Erase, const std::string& Text) {
 }
 
 // A new map: a model built, part of it erased, renamed, saved under a new name.
-TEST_F(Session, ModelEditorBuildsErasesRenamesAndTheMapSavesIt) {
+TEST_F(ModalSession, ModelEditorBuildsErasesRenamesAndTheMapSavesIt) {
   const std::string Script =
       Wait(3) + Key("Alt+O") + Key("Alt+Z") +
       DragCells(2, 3, 5, 7) +                           // A (5,0,7), B (2,0,3)
@@ -44,7 +45,7 @@ TEST_F(Session, ModelEditorBuildsErasesRenamesAndTheMapSavesIt) {
 }
 
 // A map with four models and objects of each: the second model deleted, the objects renumbered.
-TEST_F(Session, DeletingAModelTakesItsObjectsFromTheSavedMap) {
+TEST_F(ModalSession, DeletingAModelTakesItsObjectsFromTheSavedMap) {
   const int Of[] = {0, 1, 2, 3, 2, 3, 1, 0, 1};
   auto Build = [&Of](bool Deleted) {
     TestMaps::SetStart(1000, 1000, 0);
@@ -69,7 +70,7 @@ TEST_F(Session, DeletingAModelTakesItsObjectsFromTheSavedMap) {
 }
 
 // A model imported from another map's library: the picker's second model joins this map's.
-TEST_F(Session, ImportCopiesAModelFromAnotherMapsLibrary) {
+TEST_F(ModalSession, ImportCopiesAModelFromAnotherMapsLibrary) {
   const std::string Odd("\0\r\xFF" "x", 4);
   Fixture("other", [&] {
     TestMaps::AddModel("tree", {Seg(1, 2, 3, 4, 5, 6)});
@@ -94,7 +95,7 @@ TEST_F(Session, ImportCopiesAModelFromAnotherMapsLibrary) {
 
 // The settings dialog from a right click on a wall: a texture added to the map and selected,
 // two vertical repeats, radius 30, Apply, Exit, save.
-TEST_F(Session, SettingsAppliedWithinTheRadiusAreSaved) {
+TEST_F(ModalSession, SettingsAppliedWithinTheRadiusAreSaved) {
   // Start (1000, 1000): the plan view shows map point (X, Y) at (X - 787, Y - 787).
   auto Lines = [](bool Applied) {
     TestMaps::SetStart(1000, 1000, 0);
@@ -128,7 +129,7 @@ TEST_F(Session, SettingsAppliedWithinTheRadiusAreSaved) {
 
 // A right click on empty ground: only the colours can change. The first red bar to its end,
 // Preview of a texture on the way, Exit, save: the saved map differs in that one byte.
-TEST_F(Session, ColoursFromEmptyGroundAndPreview) {
+TEST_F(ModalSession, ColoursFromEmptyGroundAndPreview) {
   auto Ground = [] {
     TestMaps::SetStart(1000, 1000, 0);
     TestMaps::SetTexture(0, "brick.txr");

@@ -77,9 +77,9 @@ Step Picture(const std::string& Name) {
 }
 Step Pause(int Ticks) { return {"sleep " + std::to_string(Ticks / 10.0) + "\n", Wait(Ticks)}; }
 
-class Window : public Session {};
+class ModalWindow : public Session {};
 
-TEST_F(Window, APersonEditsAModelAndALineInARealWindow) {
+TEST_F(ModalWindow, APersonEditsAModelAndALineInARealWindow) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
   auto Build = [] {
@@ -128,7 +128,7 @@ cd "$1" || exit 1
 ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ./zemlor --scale 1 win.rc >out.txt 2>err.txt &
 pid=$!
 wid=""
-for i in $(seq 100); do
+for i in $(seq 300); do
   wid=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)
   [ -n "$wid" ] && break
   sleep 0.1

@@ -3,8 +3,10 @@
 // or damaged.
 #include "game/tests/race/session.h"
 
+#include <algorithm>
 #include <map>
 
+#include "bus/busobj.h"
 #include "runtime/rtl.h"
 
 namespace {
@@ -195,6 +197,8 @@ TEST(MenuSession, SnowGivesTheMapItsColoursBackAfterTheRace) {
 }
 
 TEST(MenuSession, MissingFoldersAndDamagedFiles) {
+  std::string Faster;
+  for (int i = 0; i < 98; ++i) Faster += "key U\nwait 1\n";
   struct Case {
     const char* What;
     void (*Break)(const fs::path&);
@@ -217,6 +221,24 @@ TEST(MenuSession, MissingFoldersAndDamagedFiles) {
        },
        "wait 2\n" + ClickRow(5) + ClickStart + "wait 2\n" + Key("Alt+Z") + ClickRow(TrainingRow) + ClickStart +
            "wait 40\n" + LeaveRace + LeaveGame},
+      {"a record that crashes",
+       [](const fs::path& D) {
+         // From its 100th step on, full throttle in third with the wheel at full lock.
+         const fs::path R = D / "records" / "pl_train.rcr";
+         Bytes B = ReadAll(R);
+         const std::size_t Commands = fs::file_size(D / "maps" / "training.rc") + 43;  // the header of "Автопилот"
+         Rtl::Byte C[4];
+         BusObj::EncodeComand(BusObj::TComand{0, 0, 0, 3}, C);
+         for (std::size_t i = Commands + 400; i + 4 <= B.size(); i += 4) std::copy(C, C + 4, B.begin() + i);
+         std::ofstream(R, std::ios::binary).write(reinterpret_cast<const char*>(B.data()), B.size());
+       },
+       "wait 2\n" + ClickRow(TrainRecordRow) + ClickStart + "wait 40\n" + Faster + "wait 60\nshot end.bmp\n" +
+           Key("Enter") + LeaveGame},
+      {"more files than the list holds",
+       [](const fs::path& D) {
+         for (int i = 0; i < 600; ++i) std::ofstream(D / "maps" / ("t" + std::to_string(1000 + i).substr(1) + ".rc")) << i;
+       },
+       "wait 2\n" + ClickRow(0) + ClickStart + "wait 2\n" + LeaveGame},
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.What);
