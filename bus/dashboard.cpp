@@ -1,7 +1,4 @@
 // The dashboard instruments: the needle's spring, the faces of every model and the engine note.
-#include <cstdint>
-#include <cstring>
-
 #include "bus/busobj.h"
 #include "graphics/colgraph.h"
 
@@ -40,22 +37,7 @@ constexpr Byte Ink = 246;  // outlines, ticks, dots and numbers
 struct TDial {
   Integer X, Y;
   double C = 0, S = 0;
-  void Set(double Phi) {
-    // The marks' angles come back every frame: their cosine and sine are kept, keyed by the
-    // angle's exact bits (the same values the run time gives for them).
-    struct TEntry {
-      std::uint64_t Bits = 0;
-      bool Used = false;
-      double C = 0, S = 0;
-    };
-    static TEntry Kept[1024];
-    std::uint64_t bits;
-    std::memcpy(&bits, &Phi, sizeof bits);
-    TEntry& e = Kept[(bits ^ (bits >> 29) ^ (bits >> 43)) & 1023];
-    if (!e.Used || e.Bits != bits) e = {bits, true, Rtl::Cos(Phi), Rtl::Sin(Phi)};
-    C = e.C;
-    S = e.S;
-  }
+  void Set(double Phi) { KeptSinCos(Phi, S, C); }
   // The dial point at (r, q): horizontal radius r, vertical q.
   double PX(double r) const { return X + r * C; }
   double PY(double q) const { return Y + q * S; }

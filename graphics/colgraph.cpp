@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -277,10 +278,28 @@ void Ellipse(Integer X, Integer Y, Integer Rx, Integer Ry, Byte Color) {
   }
 }
 
+void KeptSinCos(double A, double& S, double& C) {
+  struct TEntry {
+    std::uint64_t Bits = 0;
+    bool Used = false;
+    double S = 0, C = 0;
+  };
+  static TEntry Kept[1024];
+  std::uint64_t bits;
+  std::memcpy(&bits, &A, sizeof bits);
+  TEntry& e = Kept[(bits ^ (bits >> 29) ^ (bits >> 43)) & 1023];
+  if (!e.Used || e.Bits != bits) e = {bits, true, Rtl::Sin(A), Rtl::Cos(A)};
+  S = e.S;
+  C = e.C;
+}
+
 void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byte Color) {
   // The run time's own sine and cosine: the same pixels on every machine.
-  const double s1 = 5 * Rtl::Sin(A1), c1 = 6 * Rtl::Cos(A1);
-  const double s2 = 5 * Rtl::Sin(A2), c2 = 6 * Rtl::Cos(A2);
+  double sin1, cos1, sin2, cos2;
+  KeptSinCos(A1, sin1, cos1);
+  KeptSinCos(A2, sin2, cos2);
+  const double s1 = 5 * sin1, c1 = 6 * cos1;
+  const double s2 = 5 * sin2, c2 = 6 * cos2;
   const double H = 1.2 * R2;
   auto q = [](double a, double b) -> double {
     if (std::fabs(b) > 0.001) return a / b;

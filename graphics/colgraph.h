@@ -96,6 +96,9 @@ void FastBar(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color);
 void Circle(Integer X, Integer Y, Integer R, Byte Color);
 void Ellipse(Integer X, Integer Y, Integer Rx, Integer Ry, Byte Color);
 void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byte Color);
+// The run time's Sin and Cos of A; the values of angles met before are kept (dials and ring
+// sectors meet the same marks every frame), keyed by the angle's exact bits.
+void KeptSinCos(double A, double& S, double& C);
 
 void OutTextXY(Integer X, Integer Y, TText Text, Byte Color);
 void MidTextXY(Integer X, Integer Y, TText Text, Byte Color);

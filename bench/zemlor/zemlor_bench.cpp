@@ -1,6 +1,6 @@
 // The track editor on a full map: 5120 lines of 30 m (1280 of them inside the 400 m view at
 // scale 1, the rest outside), 256 objects in view, the average grid. Timed, each as the best of
-// five rounds:
+// nine rounds:
 //   ShowMap      the plan view drawn whole;
 //   drag pass    one pass of a vertex drag: GetRealMXY (no snapping), SnapNearestVertexes,
 //                RemakeSnapedLines, ShowMap;
@@ -28,11 +28,11 @@ using Clock = std::chrono::steady_clock;
 
 volatile int Sink = 0;
 
-// The best of five rounds of Reps calls, in ns per call.
+// The best of nine rounds of Reps calls, in ns per call (the machine may be busy).
 template <class F>
 double BestNs(int Reps, F&& Work) {
   double best = 1e30;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 9; ++round) {
     const auto t0 = Clock::now();
     for (int i = 0; i < Reps; ++i) Work(i);
     best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / Reps);

@@ -298,6 +298,25 @@ TEST_F(Screen, ATrackDrawnWithTheMouseIsSavedAsItWasDrawn) {
   }
 }
 
+// A start heading whose stored step rounds to 256 (a hair off east) is kept as heading 0, so
+// the saved map compares equal to its files and Exit does not ask to save again; one step
+// further round it is kept as drawn.
+TEST_F(Screen, AStartHeadingThatStoresAsAFullTurnIsKeptAsEast) {
+  struct Case {
+    int DY;  // the drag's end below the press, 200 px east of it
+    double Angle;
+  };
+  const Case Cases[] = {{1, 0}, {2, 0}, {3, -Models::Arctg(200, 3)}};
+  for (const Case& c : Cases) {
+    BaseMap("hair.rc");
+    Start(Key("Alt+T") + Drag(100, 300, 300, 300 + c.DY) + Key("F2") + "wait 3\n", "hair.rc");
+    Passes(40);
+    EXPECT_EQ(Map.DataL->Start.Angle, c.Angle) << c.DY;
+    Rtl::String Name("hair.rc");
+    EXPECT_TRUE(Models::EqualMap(Name)) << c.DY;
+  }
+}
+
 TEST_F(Screen, RightButtonDragMovesEverythingOnThePoint) {
   // A corner of two walls at (4900, 4900), the finish corner and the start moved onto it, an
   // object there; a far wall. Element 5, right drag from the corner to (5000, 4950).

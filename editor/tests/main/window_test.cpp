@@ -1,7 +1,7 @@
 // The editor in a real window under Xvfb, started in maps\ as the README says: a wall drawn
 // with the mouse, saved with Alt+A, Esc and Enter to leave. The four files are there and hold
 // the wall; the window showed the screen the headless session shows for the same work, and the
-// saved track reopens with the wall in the same place.
+// saved track reopens with the wall in the same place, equal to its files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -98,7 +98,9 @@ endwith rc.txt
   // Reopened, the track shows in the plan view as it was drawn. Opening centres the view on the
   // start, (4900, 5000): 100 m west of the new map's view, so everything shows 100 px further
   // right (the finish square, near the right edge then, is left out).
-  std::ofstream(G.Maps() / "reopen.txt") << Move(639, 479) + "wait 2\nshot reopened.bmp\nexit\n";
+  // Exit then only asks whether to leave (yes/no), not whether to save: the map equals its files.
+  std::ofstream(G.Maps() / "reopen.txt") << Move(639, 479) + "wait 2\nshot reopened.bmp\n" + Key("Esc") +
+                                                "wait 2\nshot leave.bmp\n" + Key("Enter") + "wait 5\n";
   const std::string reopen =
       "cd '" + G.Maps().string() + "' && ./zemlor --headless reopen.txt --shots . wall >/dev/null 2>&1";
   ASSERT_EQ(std::system(reopen.c_str()), 0);
@@ -112,6 +114,9 @@ endwith rc.txt
                                  }),
             "");
   EXPECT_EQ(G.Four("wall"), Four) << "reopening writes nothing";
+  TambloTest::Bmp Leave;
+  ASSERT_TRUE(TambloTest::ReadBmp(G.Maps() / "leave.bmp", Leave));
+  EXPECT_EQ(TambloTest::BoxOn(Leave), TambloTest::Box::YesNo200) << TambloTest::NameOf(TambloTest::BoxOn(Leave));
 }
 
 }  // namespace

@@ -44,4 +44,17 @@ TEST(ScreensDemo, InformationScreenAndSaveDialog) {
   EXPECT_EQ(fs::file_size(s.Dir / "records" / "track1.rcr"), 28u + 16 + 34 + 4 + 80);
 }
 
+// A winning run stored by the program and checked as a record: passed, four files, and the
+// check's screen (box, plan view, dots) stays for the shot.
+TEST(ScreensDemo, StoredRunPassesTheCheck) {
+  Scratch s("check");
+  std::string out;
+  EXPECT_EQ(s.Run("check", "wait 2\nshot check.bmp\nkey Esc\nwait 2\n", out), 0);
+  EXPECT_EQ(out, "check passed\n");
+  for (const char* f : {"check.rcr", "check.D3D", "check.RCM", "check.RCT"})
+    EXPECT_TRUE(fs::exists(s.Dir / "records" / f)) << f;
+  EXPECT_FALSE(fs::exists(s.Dir / "records" / "{rec}.rc$")) << "the temporary track is gone";
+  EXPECT_TRUE(fs::exists(s.Dir / "check.bmp"));
+}
+
 }  // namespace

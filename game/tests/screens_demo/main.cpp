@@ -2,11 +2,14 @@
 // in the window or headless.
 //   screens_demo info   the information screen of a sample player
 //   screens_demo save   the save dialog after a run on a sample track ("records\" is made)
+//   screens_demo check  a winning run stored as a record ("records\check.rcr") and checked on
+//                       its track, "check passed" or "check failed"; the screen stays until a key
 //   screens_demo keys   keyboard driving: the held arrows move the kept virtual mouse, printed
 //                       as "kept X Y" when it changes; left Ctrl + C stops the program, Esc leaves
 #include <string>
 
 #include "bus/busobj.h"
+#include "bus/tests/fixtures.h"
 #include "game/tests/players/sample.h"
 #include "controls/vgactrls.h"
 #include "game/vorkat.h"
@@ -39,6 +42,46 @@ void SampleRun() {
   Gamer->Takts = 20;
   Gamer->Name = "Demo";
   FileName = "maps\\track1.rc";
+}
+
+void Check() {
+  for (const BusFixtures::TScenario& sc : BusFixtures::Scenarios()) {
+    if (sc.Name != "maz_manual_check") continue;
+    sc.BuildMap();
+    Rtl::MkDir("records");
+    Rtl::IOResult();
+    Rtl::File f;
+    Rtl::Assign(f, "tmp.rec");
+    Rtl::Rewrite(f, 1);
+    for (const BusObj::TComand& c : sc.Commands) {
+      Byte b[4];
+      BusObj::EncodeComand(c, b);
+      Rtl::BlockWrite(f, b, 4);
+    }
+    Rtl::Close(f);
+    Gamer->Takts = static_cast<Longint>(sc.Commands.size());
+    Gamer->Name = "Demo";
+    Gamer->Bus = static_cast<Byte>(sc.Options.Model);
+    BusObj::Bus.StartRan = sc.Options.Seed;
+    BusObj::Weather = sc.Options.Weather;
+    Rtl::String rec("records\\check.rcr");
+    Longint at = 0;
+    if (!StoreRecord(rec) || !ReadRecordFile(rec, at)) {
+      Rtl::WriteLn("not stored");
+      return;
+    }
+    *TrRacer = *Racer;
+    OppFileName = rec;
+    opponentSeek = RecSeek();
+    BusObj::GamerBuf = static_cast<BusObj::TComandHistory*>(Rtl::GetMem(BusObj::ComandHistorySize));
+    Rtl::WriteLn(CheckRecord() ? "check passed" : "check failed");
+    do {
+      Platform::WaitTickChange(Platform::Ticks());
+      VGACtrls::GetInputState();
+    } while (VGACtrls::Key == 0 && !VGACtrls::CloseWanted);
+    Rtl::FreeMem(BusObj::GamerBuf, BusObj::ComandHistorySize);
+    BusObj::GamerBuf = nullptr;
+  }
 }
 
 void Keys() {
@@ -74,8 +117,8 @@ void Keys() {
 int main(int argc, char** argv) {
   Rtl::Startup(argc, argv, "screens_demo");
   const std::string what = Rtl::ParamCount() >= 1 ? Rtl::ParamStr(1).Str() : "";
-  if (what != "info" && what != "save" && what != "keys") {
-    Rtl::ErrWriteLn("usage: screens_demo [platform options] info | save | keys");
+  if (what != "info" && what != "save" && what != "check" && what != "keys") {
+    Rtl::ErrWriteLn("usage: screens_demo [platform options] info | save | check | keys");
     return 2;
   }
   VGACtrls::Copy = Rtl::TProgram::Game;
@@ -92,6 +135,8 @@ int main(int argc, char** argv) {
   } else if (what == "save") {
     SampleRun();
     SaveRecordDialog();
+  } else if (what == "check") {
+    Check();
   } else {
     Keys();
   }
