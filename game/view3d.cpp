@@ -51,6 +51,8 @@ void ViewInit() {
 
 namespace View {
 
+bool SpareHidden = true;
+
 Byte FogColor(Byte Base, Longint H) {
   // H < 10000 wherever a pixel is drawn, so the product stays small.
   Longint g = H * (Night == 1 ? 4 : 2);
@@ -158,6 +160,7 @@ struct TWall {
 // pass the tests of ColumnEntry, so the per-column interpolation can be spared. The bound allows
 // for the rounding of that interpolation, which can pass the larger end's scale by an ulp.
 bool HiddenInSpan(Longint C0, Longint C1, double HMax, bool High) {
+  if (!SpareHidden) return false;
   if (C0 > C1) return true;
   const double h = HMax * (1 + 1e-9);
   double minNear = nearH[C0], minHigh = highH[C0];
@@ -356,6 +359,31 @@ void DrawFinish() {
   }
 }
 
+// Whether no pixel of an object at (A, B) from the eye can pass the walls of its columns. Its
+// segment ends lie within 7.1 units of its place (nibbles up to 15 over 3, turned), so within a
+// square of that half size around it in depth and across: every end is deeper than d - 7.1 and
+// every pixel falls in the columns of the square's corners (with one column to spare for the
+// rounding of a stepped column). When the largest scale there is no more than the nearest wall
+// of each of those columns, every pixel would fail the test against it.
+bool HiddenObject(double A, double B) {
+  if (!SpareHidden) return false;
+  constexpr double R = 7.1;
+  const double d = A * Dx + B * Dy, l = A * Dy - B * Dx;
+  if (!(d - R > 0.3)) return false;
+  const double hMax = 250 / (d - R) * (1 + 1e-9);
+  double xMin = 1e300, xMax = -1e300;
+  for (double dl : {-R, R})
+    for (double dd : {-R, R}) {
+      const double x = 160 - (l + dl) * 180 / (d + dd);
+      xMin = std::min(xMin, x);
+      xMax = std::max(xMax, x);
+    }
+  const Longint c0 = std::max<Longint>(Floor(xMin) - 1, 0), c1 = std::min<Longint>(Ceil(xMax) + 1, ViewColumns - 1);
+  for (Longint c = c0; c <= c1; ++c)
+    if (!(hMax <= nearH[c])) return false;
+  return true;
+}
+
 void DrawObjects() {
   const Models::TObjects* O = Models::Map.DataO;
   const Models::TModels* M = Models::Map.DataM;
@@ -369,6 +397,7 @@ void DrawObjects() {
     const double a = X - Cx, b = Y - Cy;
     if (!(a * a + b * b < 200000)) continue;
     if (!(std::fabs(a * Dy - b * Dx) - 10 < a * Dx + b * Dy)) continue;
+    if (HiddenObject(a, b)) continue;
     const Models::T3DModel& Md = M->Models[Ob.Index];
     const double ct = Rtl::Cos(Ob.Angle), st = Rtl::Sin(Ob.Angle);
     const int segs = std::min<int>(Md.Count, Models::MaxModelLines);

@@ -38,6 +38,10 @@ struct TEnd {
   bool Clipped = false;  // cut at depth 0.15
 };
 
+// Walls and objects that no column would show are passed over without their per-column and
+// per-pixel work (true); false does that work anyway, for checking that the frames agree.
+extern bool SpareHidden;
+
 // The ramp colour of a pixel of whole scale H: base + 8 is the full fog.
 Byte FogColor(Byte Base, Longint H);
 // False when both ends lie 0.3 or less in front of the eye; otherwise an end nearer than 0.15

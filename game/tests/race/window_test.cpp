@@ -33,6 +33,8 @@ TEST(GameWindow, RaceScreenshotPauseExitThenAReplayToItsEnd) {
 cd "$1" || exit 1
 ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ./vorkat --scale 1 >out.txt 2>err.txt &
 pid=$!
+# Under a heavy load the window may take longer than findwindow's own wait.
+for i in $(seq 600); do xdotool search --onlyvisible --name . >/dev/null 2>&1 && break; sleep 0.1; done
 findwindow || { echo nowindow >rc.txt; exit 0; }
 click() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.6; }
 k() { xdotool key --delay 100 "$@"; sleep 0.5; }

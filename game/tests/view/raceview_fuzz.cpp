@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -66,6 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         std::filesystem::temp_directory_path() / ("raceview-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "textures");
     std::filesystem::current_path(dir);
+    // The folder goes when the run ends.
+    static const std::filesystem::path Dir = dir;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::current_path(Dir.parent_path(), ec);
+      std::filesystem::remove_all(Dir, ec);
+    });
     started = true;
   }
   if (Size < Head) return 0;

@@ -243,8 +243,14 @@ TEST_F(Render, Objects) {
   EXPECT_GT(right, 0);
   EXPECT_EQ(RowsOf(142, 183, 191), std::vector<int>{});
 
-  // Behind a wall the post is hidden (the diagonal's near end stays in front of it).
-  TestMaps::Wall(1010, 990, 1010, 1011);
+  // In front of a wall the post shows whole; behind one it is hidden (the diagonal's near end
+  // stays in front of it).
+  const int wall = TestMaps::Wall(1040, 990, 1040, 1011);
+  DrawEye(1000, 1000, 0);
+  got = RowsOf(160, 183, 191);
+  std::erase_if(got, [](int y) { return y > 120; });
+  EXPECT_EQ(got, post160);
+  Models::Map.DataL->Lines[wall].X1 = Models::Map.DataL->Lines[wall].X2 = 1010;
   DrawEye(1000, 1000, 0);
   for (int y = 75; y <= 112; ++y) ASSERT_FALSE(Px(160, y) >= 183 && Px(160, y) <= 191) << y;
 }
@@ -321,3 +327,56 @@ TEST(RenderRounding, AgreesWithTheRunTime) {
     ASSERT_EQ(Vorkat::View::Ceil(x), Rtl::HRound(x));
   }
 }
+
+namespace viewtest {
+namespace {
+
+// Passing over hidden walls and objects changes no pixel: a dense town of random walls, high
+// walls, lines, arches and objects, seen from many places in every direction, gives the same
+// frames with that work done anyway.
+TEST_F(Render, SparingHiddenWorkKeepsEveryFrame) {
+  WriteTexture("a.txr", 16, 8, [](int x, int y) { return 18 + ((x ^ y) & 7) * 8; });
+  WriteTexture("b.txr", 4, 32, [](int x, int y) { return 146 + (x + y) % 4; });
+  TestMaps::SetTexture(0, "a.txr");
+  TestMaps::SetTexture(1, "b.txr");
+  std::uint32_t s = 77;
+  auto Rand = [&](int n) {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<int>((s >> 8) % static_cast<std::uint32_t>(n));
+  };
+  for (int i = 0; i < 1500; ++i) {
+    const int x = 850 + Rand(300), y = 850 + Rand(300), k = Rand(20);
+    const Models::Byte kind = k < 12 ? Models::kWall : k < 14 ? Models::kHWall : k < 19 ? Models::kFlat : Models::kArc;
+    TestMaps::AddLine(static_cast<Models::Integer>(x), static_cast<Models::Integer>(y),
+                      static_cast<Models::Integer>(x + Rand(41) - 20), static_cast<Models::Integer>(y + Rand(41) - 20), kind,
+                      static_cast<Models::Byte>(Rand(2)), static_cast<Models::Byte>(1 + Rand(4)),
+                      static_cast<Models::Byte>(1 + Rand(3)));
+  }
+  std::vector<Models::T3DPoint> segs(Models::MaxModelLines);
+  for (Models::T3DPoint& p : segs)
+    p = {static_cast<Models::Byte>(Rand(256)), static_cast<Models::Byte>(Rand(256)), static_cast<Models::Byte>(Rand(256))};
+  const int model = TestMaps::AddModel("junk", segs);
+  for (int i = 0; i < 300; ++i)
+    TestMaps::AddObject(static_cast<Models::Byte>(model), static_cast<Models::Integer>(900 + Rand(200)),
+                        static_cast<Models::Integer>(900 + Rand(200)), Rand(628) / 100.0);
+  int differ = 0, objectPixels = 0;
+  for (int pose = 0; pose < 24; ++pose) {
+    const double x = 950 + Rand(100), y = 950 + Rand(100), a = Rand(628) / 100.0;
+    RaceView::TOptions O = At(0, 0, 0);
+    O.View = pose % 4;
+    std::vector<std::uint8_t> frame[2];
+    for (int spare = 0; spare < 2; ++spare) {
+      Vorkat::View::SpareHidden = spare == 1;
+      DrawEye(x, y, a, O);
+      frame[spare].assign(ColGraph::Buffer, ColGraph::Buffer + 64000);
+    }
+    Vorkat::View::SpareHidden = true;
+    differ += frame[0] != frame[1];
+    objectPixels += CountOf(183, 191);
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(objectPixels, 1000);  // the frames do show objects and lines
+}
+
+}  // namespace
+}  // namespace viewtest
