@@ -37,7 +37,9 @@ run_ctest() {
 echo "== Release build"
 configure build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j"$jobs"
-run_ctest build/release
+run_ctest build/release -LE window
+# The window tests drive a real X server with timed input: one that fails is run once more.
+run_ctest build/release -L window --repeat until-pass:2
 
 echo "== Sanitizer build"
 configure build/sanitize -DCMAKE_BUILD_TYPE=Sanitize
