@@ -91,7 +91,7 @@ bool BuildCity() {
   static const int Ord[8][2] = {{4, 4}, {5, 5}, {6, 6}, {7, 6}, {6, 7}, {5, 4}, {7, 7}, {3, 5}};
   TestMaps::Begin();
   for (int t = 0; t < 16; ++t) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "t%d.txr", t);
     WriteTexture(name, Ord[t % 8][0], Ord[t % 8][1], t);
     TestMaps::SetTexture(t, name);

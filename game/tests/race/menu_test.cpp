@@ -4,6 +4,7 @@
 #include "game/tests/race/session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "bus/busobj.h"
@@ -236,7 +237,11 @@ TEST(MenuSession, MissingFoldersAndDamagedFiles) {
            Key("Enter") + LeaveGame},
       {"more files than the list holds",
        [](const fs::path& D) {
-         for (int i = 0; i < 600; ++i) std::ofstream(D / "maps" / ("t" + std::to_string(1000 + i).substr(1) + ".rc")) << i;
+         for (int i = 0; i < 600; ++i) {
+           char name[16];
+           std::snprintf(name, sizeof name, "t%03d.rc", i);
+           std::ofstream(D / "maps" / name) << i;
+         }
        },
        "wait 2\n" + ClickRow(0) + ClickStart + "wait 2\n" + LeaveGame},
   };
