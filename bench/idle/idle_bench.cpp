@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   }
   const std::string display = ":" + std::to_string(x.Display);
   const pid_t tool = Start(display, dir, VORKAT_GAME_DIR "/tamblo");
-  const pid_t ref = Start(display, dir, VORKAT_BENCH_DIR "/idle_reference");
+  const pid_t ref = Start(display, dir, VORKAT_REFERENCE);
   sleep(3);  // both windows open and settle
   const long tool0 = CpuTicks(tool), ref0 = CpuTicks(ref);
   sleep(static_cast<unsigned>(seconds));
