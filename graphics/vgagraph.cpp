@@ -1,6 +1,7 @@
 #include "graphics/vgagraph.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/gfxcommon.h"
@@ -47,10 +48,81 @@ Byte Shown[4][MaxPlane];
 
 bool Open() { return Buffer[0] != nullptr; }
 
-// Paints the pixels of Mask in byte Ofs of every plane with Color.
-inline void PaintByte(long Ofs, Byte Mask, Byte Color) {
+// The batch: while one is open, what is painted inside its rectangle (whole bytes of the planes)
+// goes to a copy holding one byte a pixel, put back into the planes when the batch ends. A pixel
+// takes the colour painted last either way, so the planes end as direct painting leaves them;
+// painting a pixel is one store instead of four masked ones.
+struct TBatch {
+  bool On = false;
+  long X1 = 0, Y1 = 0, X2 = -1, Y2 = -1;  // pixels 8 B1 .. 8 B2 + 7 of the rows
+};
+TBatch Batch;
+alignas(64) Byte Chunky[480 * 640];
+
+inline bool InBatch(long X, long Y) { return Batch.On && X >= Batch.X1 && X <= Batch.X2 && Y >= Batch.Y1 && Y <= Batch.Y2; }
+
+// The eight pixels of a plane byte, one a byte in screen order (bit 7 first), as 0 or 1.
+struct TSpread {
+  std::uint64_t V[256];
+  constexpr TSpread() : V() {
+    for (int b = 0; b < 256; ++b)
+      for (int i = 0; i < 8; ++i)
+        if (b & (0x80 >> i)) V[b] |= std::uint64_t{1} << (8 * i);
+  }
+};
+constexpr TSpread Spread;
+
+inline std::uint64_t Load8(const Byte* P) {
+  std::uint64_t v;
+  std::memcpy(&v, P, 8);
+  return v;
+}
+inline void Store8(Byte* P, std::uint64_t V) { std::memcpy(P, &V, 8); }
+
+// Bit p of each of eight pixels, packed into a plane byte (first pixel in bit 7).
+inline Byte Gather(std::uint64_t Pixels, int P) {
+  return static_cast<Byte>((((Pixels >> P) & 0x0101010101010101ULL) * 0x8040201008040201ULL) >> 56);
+}
+
+void FlushBatch() {
+  if (!Batch.On) return;
+  Batch.On = false;
+  if (!Open()) return;
+  for (long y = Batch.Y1; y <= Batch.Y2; ++y)
+    for (long x = Batch.X1; x <= Batch.X2; x += 8) {
+      const std::uint64_t v = Load8(Chunky + y * 640 + x);
+      const long ofs = y * RowBytes + (x >> 3);
+      for (int p = 0; p < 4; ++p) Buffer[p][ofs] = Gather(v, p);
+    }
+}
+
+void StartBatch(long X1, long Y1, long X2, long Y2) {
+  FlushBatch();
+  if (!Open()) return;
+  if (X1 > X2) std::swap(X1, X2);
+  if (Y1 > Y2) std::swap(Y1, Y2);
+  if (!GfxCommon::ClipRun(X1, X2, MaxX) || !GfxCommon::ClipRun(Y1, Y2, MaxY)) return;
+  Batch = {true, X1 & ~7L, Y1, X2 | 7L, Y2};
+  for (long y = Batch.Y1; y <= Batch.Y2; ++y)
+    for (long x = Batch.X1; x <= Batch.X2; x += 8) {
+      const long ofs = y * RowBytes + (x >> 3);
+      Store8(Chunky + y * 640 + x, Spread.V[Buffer[0][ofs]] | Spread.V[Buffer[1][ofs]] << 1 |
+                                      Spread.V[Buffer[2][ofs]] << 2 | Spread.V[Buffer[3][ofs]] << 3);
+    }
+}
+
+// Paints the pixels of Mask in byte B of row Y with Color: in the batch's copy when it holds
+// them, else in every plane.
+inline void PaintByte(long Y, long B, Byte Mask, Byte Color) {
+  if (InBatch(8 * B, Y)) {
+    Byte* const at = Chunky + Y * 640 + 8 * B;
+    const std::uint64_t m = Spread.V[Mask] * 0xFF;
+    Store8(at, (Load8(at) & ~m) | (Color * 0x0101010101010101ULL & m));
+    return;
+  }
+  const long ofs = Y * RowBytes + B;
   for (int p = 0; p < 4; ++p) {
-    Byte& b = Buffer[p][Ofs];
+    Byte& b = Buffer[p][ofs];
     const Byte fill = static_cast<Byte>(-((Color >> p) & 1));  // 0xFF where the colour has plane p
     b = static_cast<Byte>((b & ~Mask) | (fill & Mask));
   }
@@ -74,7 +146,10 @@ struct TPaint {
 
 // One pixel known to lie on the screen.
 inline void SetPix(long X, long Y, Byte Color) {
-  PaintByte(Y * RowBytes + (X >> 3), static_cast<Byte>(0x80 >> (X & 7)), Color);
+  if (InBatch(X, Y))
+    Chunky[Y * 640 + X] = Color;
+  else
+    PaintByte(Y, X >> 3, static_cast<Byte>(0x80 >> (X & 7)), Color);
 }
 
 inline bool OnScreen(long X, long Y) {
@@ -86,33 +161,94 @@ void WinPlot(long X, long Y, Byte Color) {
   if (GfxCommon::Fits16(X, Y)) WinPutPixel(static_cast<Integer>(X), static_cast<Integer>(Y), Color);
 }
 
+// The batch's walk of a clipped line, one store a pixel. After j steps the minor coordinate has
+// moved floor(A + j B) from its start, A = (R + 1/2) / (2 dMaj), B = dMin / dMaj, R the walk's
+// remainder there (A < 1 and the true sum lies at least 2^-34 from any integer). Both are held
+// with 52 fraction bits, each within 2^-51: after at most 640 steps the sum is within 2^-41 of
+// the true one, so its whole part is exact, and no step waits on the one before. MinStep: the
+// minor step's move in the copy (known to the compiler for each of the four directions).
+template <long MinStep>
+void ChunkyWalk(const GfxCommon::TWalk& W, Byte Color) {
+  const long n = static_cast<long>(W.KHi - W.K) + 1;
+  const long long d = W.IncR1 - W.IncR2;  // 2 dMaj
+  const double unit = d == 0 ? 0 : 0x1p52 / static_cast<double>(d);
+  std::uint64_t f = static_cast<std::uint64_t>((static_cast<double>(W.D - W.IncR2) + 0.5) * unit);
+  const std::uint64_t step = static_cast<std::uint64_t>(static_cast<double>(W.IncR1) * unit);
+  const long majStep = W.XMajor ? static_cast<long>(W.SMaj) : static_cast<long>(W.SMaj) * 640;
+  Byte* at = Chunky + (W.XMajor ? W.Min * 640 + W.Maj : W.Maj * 640 + W.Min);
+  for (long i = 0; i < n; ++i) {
+    at[MinStep * static_cast<long>(f >> 52)] = Color;
+    at += majStep;
+    f += step;
+  }
+}
+
+// The planes' walk: four masked stores a pixel; the minor step chosen without a branch (the
+// choice is erratic).
+void PlanarWalk(const GfxCommon::TWalk& W, Byte Color) {
+  long x = static_cast<long>(W.XMajor ? W.Maj : W.Min);
+  long row = static_cast<long>(W.XMajor ? W.Min : W.Maj) * RowBytes;
+  const long xMaj = W.XMajor ? static_cast<long>(W.SMaj) : 0, rMaj = W.XMajor ? 0 : static_cast<long>(W.SMaj) * RowBytes;
+  const long xMinor = W.XMajor ? 0 : static_cast<long>(W.SMin), rMinor = W.XMajor ? static_cast<long>(W.SMin) * RowBytes : 0;
+  long long D = W.D;
+  const long long more = W.IncR1 - W.IncR2;
+  const long n = static_cast<long>(W.KHi - W.K) + 1;
+  const TPaint paint(Color);
+  for (long i = 0; i < n; ++i) {
+    paint(row + (x >> 3), static_cast<Byte>(0x80 >> (x & 7)));
+    const long long below = D >> 63;  // -1 while the error term is negative: no minor step
+    x += xMaj + (xMinor & ~below);
+    row += rMaj + (rMinor & ~below);
+    D = (D + W.IncR2) + (more & below);
+  }
+}
+
 // Bresenham's line through WinPutPixel: only the part strictly inside the window and on the
 // screen is walked, each of its points painted directly.
 void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color) {
   if (!Open()) return;
   const long long xMin = std::max<long long>(WinMinX + 1LL, 0), xMax = std::min<long long>(WinMaxX - 1LL, MaxX);
   const long long yMin = std::max<long long>(WinMinY + 1LL, 0), yMax = std::min<long long>(WinMaxY - 1LL, MaxY);
-  const TPaint paint(Color);
-  GfxCommon::ClippedBresenham(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, [paint](long long x, long long y) {
-    paint(static_cast<long>(y) * RowBytes + static_cast<long>(x >> 3), static_cast<Byte>(0x80 >> (x & 7)));
-  });
+  GfxCommon::TWalk w;
+  if (!GfxCommon::ClipWalk(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, w)) return;
+  if (!Batch.On)
+    PlanarWalk(w, Color);
+  else if (!(InBatch(xMin, yMin) && InBatch(xMax, yMax)))
+    ClippedWalk(w, [Color](long long x, long long y) { SetPix(static_cast<long>(x), static_cast<long>(y), Color); });
+  else if (w.XMajor)
+    w.SMin > 0 ? ChunkyWalk<640>(w, Color) : ChunkyWalk<-640>(w, Color);
+  else
+    w.SMin > 0 ? ChunkyWalk<1>(w, Color) : ChunkyWalk<-1>(w, Color);
 }
 
-// Fills pixels X1..X2 (ordered, on the screen) of row Y: masked end bytes, whole bytes between.
-void FillRun(long X1, long X2, long Y, Byte Color) {
+// Pixels X1..X2 (ordered, on the screen) of row Y straight into the planes: masked end bytes,
+// whole bytes between.
+void PlanarRun(long X1, long X2, long Y, Byte Color) {
   long b1 = X1 >> 3, b2 = X2 >> 3;
   Byte m1 = static_cast<Byte>(0xFF >> (X1 & 7));
   Byte m2 = static_cast<Byte>(0xFF << (7 - (X2 & 7)));
   long row = Y * RowBytes;
+  const TPaint paint(Color);
   if (b1 == b2) {
-    PaintByte(row + b1, static_cast<Byte>(m1 & m2), Color);
+    paint(row + b1, static_cast<Byte>(m1 & m2));
     return;
   }
-  PaintByte(row + b1, m1, Color);
+  paint(row + b1, m1);
   for (int p = 0; p < 4; ++p)
-    std::memset(Buffer[p] + row + b1 + 1, (Color & (1 << p)) ? 0xFF : 0x00,
-                static_cast<std::size_t>(b2 - b1 - 1));
-  PaintByte(row + b2, m2, Color);
+    std::memset(Buffer[p] + row + b1 + 1, (Color & (1 << p)) ? 0xFF : 0x00, static_cast<std::size_t>(b2 - b1 - 1));
+  paint(row + b2, m2);
+}
+
+// Fills pixels X1..X2 (ordered, on the screen) of row Y: the batch's part in its copy.
+void FillRun(long X1, long X2, long Y, Byte Color) {
+  if (!Batch.On || Y < Batch.Y1 || Y > Batch.Y2 || X2 < Batch.X1 || X1 > Batch.X2) {
+    PlanarRun(X1, X2, Y, Color);
+    return;
+  }
+  if (X1 < Batch.X1) PlanarRun(X1, Batch.X1 - 1, Y, Color);
+  if (X2 > Batch.X2) PlanarRun(Batch.X2 + 1, X2, Y, Color);
+  const long a = std::max(X1, Batch.X1), b = std::min(X2, Batch.X2);
+  std::memset(Chunky + Y * 640 + a, Color, static_cast<std::size_t>(b - a + 1));
 }
 
 Byte Glyph(Byte c, int r) { return Chars ? (*Chars)[c][r] : 0; }
@@ -191,12 +327,14 @@ void ForStrip(Integer X, Integer Y, int Bytes, F f) {
 }
 
 void SaveStrip(Byte* Area, Integer X, Integer Y) {
+  FlushBatch();
   ForStrip(X, Y, 4, [&](int r, int k, long addr) {
     for (int p = 0; p < 4; ++p) Area[p * 64 + r * 4 + k] = Buffer[p][addr];
   });
 }
 
 void RestoreStrip(const Byte* Area, Integer X, Integer Y) {
+  FlushBatch();
   ForStrip(X, Y, 4, [&](int r, int k, long addr) {
     for (int p = 0; p < 4; ++p) Buffer[p][addr] = Area[p * 64 + r * 4 + k];
   });
@@ -204,7 +342,11 @@ void RestoreStrip(const Byte* Area, Integer X, Integer Y) {
 
 }  // namespace
 
+void BeginBatch(Integer X1, Integer Y1, Integer X2, Integer Y2) { StartBatch(X1, Y1, X2, Y2); }
+void EndBatch() { FlushBatch(); }
+
 void UnitInit() {
+  Batch.On = false;
   if (Open()) CloseGraph();
   VideoSize = 0;
   GraphMode = StartMode = 0;
@@ -232,6 +374,7 @@ struct StartValues {
 }  // namespace
 
 void InitGraph(Byte Mode) {
+  FlushBatch();
   VideoSize = Mode > 16 ? 38400 : (Mode == 16 ? 28000 : 16000);
   GfxCommon::CheckMemory(Rtl::MaxAvail(), 4L * VideoSize + CharsSize);
   StartMode = static_cast<Byte>(Platform::GetMode());
@@ -256,6 +399,7 @@ void InitGraph(Byte Mode) {
 }
 
 void CloseGraph() {
+  FlushBatch();
   GraphMode = StartMode;
   Platform::SetMode(static_cast<Platform::Mode>(StartMode));
   for (auto& plane : Buffer) {
@@ -280,11 +424,13 @@ void SetRGB(Byte Number, Byte R, Byte G, Byte B) {
 }
 
 void ClearBuffer() {
+  FlushBatch();
   if (!Open()) return;
   for (auto plane : Buffer) std::memset(plane, 0, VideoSize);
 }
 
 void OutBuffer(Word Count) {
+  FlushBatch();
   if (!Open() || Count == 0) return;
   const std::uint32_t L = VideoSize / Count;
   for (std::uint32_t piece = 0; piece < Count; ++piece) {
@@ -297,6 +443,7 @@ void OutBuffer(Word Count) {
 }
 
 void OutRows(Integer FirstRow, Integer LastRow) {
+  FlushBatch();
   const long from = std::max<long>(FirstRow, 0), to = std::min<long>(LastRow, MaxY);
   if (!Open() || from > to) return;
   for (int p = 0; p < 4; ++p)
@@ -318,6 +465,7 @@ void PutPixel(Integer X, Integer Y, Byte Color) {
 }
 
 Byte GetPixel(Integer X, Integer Y) {
+  FlushBatch();
   if (!(X >= WinMinX && X <= WinMaxX && Y >= WinMinY && Y <= WinMaxY) || !OnScreen(X, Y)) return 0;
   long ofs = static_cast<long>(Y) * RowBytes + (X >> 3);
   int bit = 7 - (X & 7);
@@ -337,18 +485,15 @@ void FillOfsPixel(Integer X, Integer Y, Byte Mask, Byte Color) {
   const Word b = ux >> 3;
   if (b > 79 || Y < 0 || Y > static_cast<Integer>(MaxY) || !Open()) return;
   const int s = ux & 7;
-  const long row = static_cast<long>(Y) * RowBytes;
-  PaintByte(row + b, static_cast<Byte>(Mask >> s), Color);
-  if (s != 0 && b < 79) PaintByte(row + b + 1, static_cast<Byte>(Mask << (8 - s)), Color);
+  PaintByte(Y, b, static_cast<Byte>(Mask >> s), Color);
+  if (s != 0 && b < 79) PaintByte(Y, b + 1, static_cast<Byte>(Mask << (8 - s)), Color);
 }
 
 void VertLine(Integer X, Integer Y1, Integer Y2, Byte Color) {
   if (!Open() || X < 0 || X > static_cast<Integer>(MaxX)) return;
   long y1 = Y1, y2 = Y2;
   if (!GfxCommon::ClipRun(y1, y2, MaxY)) return;
-  const long b = X >> 3;
-  const Byte m = static_cast<Byte>(0x80 >> (X & 7));
-  for (long y = y1; y <= y2; ++y) PaintByte(y * RowBytes + b, m, Color);
+  for (long y = y1; y <= y2; ++y) SetPix(X, y, Color);
 }
 
 void HorLine(Integer X1, Integer X2, Integer Y, Byte Color) {
@@ -414,8 +559,11 @@ void Circle(Integer X, Integer Y, Integer R, Byte Color) {
   // Every point lies within R of the centre in both directions: a circle wholly inside the
   // window and on the screen is painted without testing each point.
   const long x = X, y = Y, r = R;
-  if (Open() && x - r > WinMinX && x + r < WinMaxX && y - r > WinMinY && y + r < WinMaxY && x - r >= 0 &&
-      x + r <= MaxX && y - r >= 0 && y + r <= MaxY)
+  const bool inside = Open() && x - r > WinMinX && x + r < WinMaxX && y - r > WinMinY && y + r < WinMaxY &&
+                      x - r >= 0 && x + r <= MaxX && y - r >= 0 && y + r <= MaxY;
+  if (inside && InBatch(x - r, y - r) && InBatch(x + r, y + r))
+    walk([Color](long px, long py) { Chunky[py * 640 + px] = Color; });
+  else if (inside && !Batch.On)
     walk([paint = TPaint(Color)](long px, long py) { paint(py * RowBytes + (px >> 3), static_cast<Byte>(0x80 >> (px & 7))); });
   else
     walk([&](long px, long py) { WinPlot(px, py, Color); });
@@ -455,6 +603,7 @@ void GetBuf2(Integer X, Integer Y) { SaveStrip(Buf2, X, Y); }
 void PutBuf2(Integer X, Integer Y) { RestoreStrip(Buf2, X, Y); }
 
 void PutMouse(Integer X, Integer Y) {
+  FlushBatch();
   const int s = X & 7;
   const int lit = 15 - (Platform::Ticks() & 0xFF & 15);  // the row shown in colour 15
   ForStrip(X, Y, 3, [&](int r, int k, long addr) {
@@ -489,6 +638,7 @@ void SetMouseColor(Byte Color) {
 }
 
 bool BufferToBmp256(TText FileName) {
+  FlushBatch();
   Byte pal[1024] = {};
   for (int c = 0; c < 16; ++c) {
     pal[4 * c] = GfxCommon::To8Bit(BPal[c]);

@@ -136,7 +136,8 @@ void Objects(const TView& V) {
     const TOneObject o = O.Points[i];
     const double x = o.X, y = o.Y, a = o.Angle;
     // Three sides of a 5 m square, turned by the object's angle.
-    const double c = Rtl::Cos(a), s = Rtl::Sin(a);
+    double s, c;
+    Rtl::SinCos(a, s, c);
     const double ux = 5 * c, uy = -5 * s;
     const double vx = -5 * s, vy = -5 * c;
     Longint tx = 0, ty = 0;
@@ -167,6 +168,8 @@ void StandShow(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer SX, Integ
   WinMaxY = Y2;
   NormWin();
   const TView V{X1, Y1, X2, Y2, SX, SY, S};
+  // Everything but the object numbers stays inside the window: painted there as a batch.
+  BeginBatch(X1, Y1, X2, Y2);
   Bar(X1, Y1, X2, Y2, 1);
   if (!Mini) EditorGrid(V);
   if (Map.DataL) {
@@ -180,6 +183,7 @@ void StandShow(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer SX, Integ
       LongLine(X1, Y1 + 20 * i, X2, Y1 + 20 * i, 15);
       LongLine(X1 + 20 * i, Y1, X1 + 20 * i, Y2, 15);
     }
+  EndBatch();
   WinMinX = saved[0];
   WinMinY = saved[1];
   WinMaxX = saved[2];
