@@ -84,31 +84,61 @@ inline Byte Gather(std::uint64_t Pixels, int P) {
   return static_cast<Byte>((((Pixels >> P) & 0x0101010101010101ULL) * 0x8040201008040201ULL) >> 56);
 }
 
+// Eight pixels of the copy from the planes' byte Ofs.
+inline void LoadUnit(long Ofs, Byte* To) {
+  Store8(To, Spread.V[Buffer[0][Ofs]] | Spread.V[Buffer[1][Ofs]] << 1 | Spread.V[Buffer[2][Ofs]] << 2 |
+                 Spread.V[Buffer[3][Ofs]] << 3);
+}
+
 void FlushBatch() {
   if (!Batch.On) return;
   Batch.On = false;
   if (!Open()) return;
-  for (long y = Batch.Y1; y <= Batch.Y2; ++y)
-    for (long x = Batch.X1; x <= Batch.X2; x += 8) {
-      const std::uint64_t v = Load8(Chunky + y * 640 + x);
-      const long ofs = y * RowBytes + (x >> 3);
+  for (long y = Batch.Y1; y <= Batch.Y2; ++y) {
+    long x = Batch.X1;
+    const Byte* from = Chunky + y * 640;
+    long ofs = y * RowBytes + (x >> 3);
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: each half's bytes reversed, so that the sign bits the mask
+    // instruction collects come out as two plane bytes (first pixel in bit 7).
+    for (; x + 15 <= Batch.X2; x += 16, ofs += 2) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+      v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+      v = _mm_or_si128(_mm_srli_epi16(v, 8), _mm_slli_epi16(v, 8));
+      const int m0 = _mm_movemask_epi8(_mm_slli_epi16(v, 7)), m1 = _mm_movemask_epi8(_mm_slli_epi16(v, 6));
+      const int m2 = _mm_movemask_epi8(_mm_slli_epi16(v, 5)), m3 = _mm_movemask_epi8(_mm_slli_epi16(v, 4));
+      const int m[4] = {m0, m1, m2, m3};
+      for (int p = 0; p < 4; ++p) {
+        Buffer[p][ofs] = static_cast<Byte>(m[p]);
+        Buffer[p][ofs + 1] = static_cast<Byte>(m[p] >> 8);
+      }
+    }
+#endif
+    for (; x <= Batch.X2; x += 8, ++ofs) {
+      const std::uint64_t v = Load8(from + x);
       for (int p = 0; p < 4; ++p) Buffer[p][ofs] = Gather(v, p);
     }
+  }
 }
 
-void StartBatch(long X1, long Y1, long X2, long Y2) {
+// Fill < 0: the copy starts as the planes hold the rectangle; else as Bar(X1, Y1, X2, Y2, Fill)
+// leaves it (only the pixels of the end bytes outside the rectangle are read).
+void StartBatch(long X1, long Y1, long X2, long Y2, int Fill) {
   FlushBatch();
   if (!Open()) return;
-  if (X1 > X2) std::swap(X1, X2);
-  if (Y1 > Y2) std::swap(Y1, Y2);
   if (!GfxCommon::ClipRun(X1, X2, MaxX) || !GfxCommon::ClipRun(Y1, Y2, MaxY)) return;
   Batch = {true, X1 & ~7L, Y1, X2 | 7L, Y2};
-  for (long y = Batch.Y1; y <= Batch.Y2; ++y)
-    for (long x = Batch.X1; x <= Batch.X2; x += 8) {
-      const long ofs = y * RowBytes + (x >> 3);
-      Store8(Chunky + y * 640 + x, Spread.V[Buffer[0][ofs]] | Spread.V[Buffer[1][ofs]] << 1 |
-                                      Spread.V[Buffer[2][ofs]] << 2 | Spread.V[Buffer[3][ofs]] << 3);
+  for (long y = Batch.Y1; y <= Batch.Y2; ++y) {
+    Byte* const row = Chunky + y * 640;
+    const long ofs = y * RowBytes;
+    if (Fill < 0) {
+      for (long x = Batch.X1; x <= Batch.X2; x += 8) LoadUnit(ofs + (x >> 3), row + x);
+      continue;
     }
+    if (X1 != Batch.X1) LoadUnit(ofs + (X1 >> 3), row + Batch.X1);
+    if (X2 != Batch.X2) LoadUnit(ofs + (X2 >> 3), row + (X2 & ~7L));
+    std::memset(row + X1, Fill, static_cast<std::size_t>(X2 - X1 + 1));
+  }
 }
 
 // Paints the pixels of Mask in byte B of row Y with Color: in the batch's copy when it holds
@@ -168,19 +198,25 @@ void WinPlot(long X, long Y, Byte Color) {
 // the true one, so its whole part is exact, and no step waits on the one before. MinStep: the
 // minor step's move in the copy (known to the compiler for each of the four directions).
 template <long MinStep>
+[[gnu::noinline]] void ChunkyRun(Byte* At, long N, std::uint64_t F, std::uint64_t Step, long MajStep, Byte Color) {
+  for (; N > 0; --N) {
+    At[MinStep * static_cast<long>(F >> 52)] = Color;
+    At += MajStep;
+    F += Step;
+  }
+}
+
 void ChunkyWalk(const GfxCommon::TWalk& W, Byte Color) {
   const long n = static_cast<long>(W.KHi - W.K) + 1;
   const long long d = W.IncR1 - W.IncR2;  // 2 dMaj
   const double unit = d == 0 ? 0 : 0x1p52 / static_cast<double>(d);
-  std::uint64_t f = static_cast<std::uint64_t>((static_cast<double>(W.D - W.IncR2) + 0.5) * unit);
+  const std::uint64_t f = static_cast<std::uint64_t>((static_cast<double>(W.D - W.IncR2) + 0.5) * unit);
   const std::uint64_t step = static_cast<std::uint64_t>(static_cast<double>(W.IncR1) * unit);
-  const long majStep = W.XMajor ? static_cast<long>(W.SMaj) : static_cast<long>(W.SMaj) * 640;
-  Byte* at = Chunky + (W.XMajor ? W.Min * 640 + W.Maj : W.Maj * 640 + W.Min);
-  for (long i = 0; i < n; ++i) {
-    at[MinStep * static_cast<long>(f >> 52)] = Color;
-    at += majStep;
-    f += step;
-  }
+  Byte* const at = Chunky + (W.XMajor ? W.Min * 640 + W.Maj : W.Maj * 640 + W.Min);
+  if (W.XMajor)
+    (W.SMin > 0 ? ChunkyRun<640> : ChunkyRun<-640>)(at, n, f, step, static_cast<long>(W.SMaj), Color);
+  else
+    (W.SMin > 0 ? ChunkyRun<1> : ChunkyRun<-1>)(at, n, f, step, static_cast<long>(W.SMaj) * 640, Color);
 }
 
 // The planes' walk: four masked stores a pixel; the minor step chosen without a branch (the
@@ -215,10 +251,8 @@ void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color)
     PlanarWalk(w, Color);
   else if (!(InBatch(xMin, yMin) && InBatch(xMax, yMax)))
     ClippedWalk(w, [Color](long long x, long long y) { SetPix(static_cast<long>(x), static_cast<long>(y), Color); });
-  else if (w.XMajor)
-    w.SMin > 0 ? ChunkyWalk<640>(w, Color) : ChunkyWalk<-640>(w, Color);
   else
-    w.SMin > 0 ? ChunkyWalk<1>(w, Color) : ChunkyWalk<-1>(w, Color);
+    ChunkyWalk(w, Color);
 }
 
 // Pixels X1..X2 (ordered, on the screen) of row Y straight into the planes: masked end bytes,
@@ -342,7 +376,9 @@ void RestoreStrip(const Byte* Area, Integer X, Integer Y) {
 
 }  // namespace
 
-void BeginBatch(Integer X1, Integer Y1, Integer X2, Integer Y2) { StartBatch(X1, Y1, X2, Y2); }
+void BeginBatch(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Fill) {
+  StartBatch(X1, Y1, X2, Y2, Fill < 0 ? -1 : Fill & 15);
+}
 void EndBatch() { FlushBatch(); }
 
 void UnitInit() {
@@ -484,6 +520,13 @@ void FillOfsPixel(Integer X, Integer Y, Byte Mask, Byte Color) {
   const Word ux = static_cast<Word>(X);
   const Word b = ux >> 3;
   if (b > 79 || Y < 0 || Y > static_cast<Integer>(MaxY) || !Open()) return;
+  if (InBatch(ux, Y) && InBatch(ux + 7L, Y)) {
+    // The eight pixels from X on, in one masked store to the batch's copy.
+    Byte* const at = Chunky + Y * 640L + ux;
+    const std::uint64_t m = Spread.V[Mask] * 0xFF;
+    Store8(at, (Load8(at) & ~m) | (Color * 0x0101010101010101ULL & m));
+    return;
+  }
   const int s = ux & 7;
   PaintByte(Y, b, static_cast<Byte>(Mask >> s), Color);
   if (s != 0 && b < 79) PaintByte(Y, b + 1, static_cast<Byte>(Mask << (8 - s)), Color);

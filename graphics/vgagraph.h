@@ -99,8 +99,9 @@ bool BufferToBmp256(TText FileName);
 // to whole bytes, cut to the screen) is kept one byte a pixel and put into the planes at the
 // end, with the same result as painting it directly; much faster for many lines. Reading the
 // planes through this unit (pixels, the cursor's areas, showing, saving) ends the batch first;
-// code that reads Buffer itself must end it.
-void BeginBatch(Integer X1, Integer Y1, Integer X2, Integer Y2);
+// code that reads Buffer itself must end it. Fill 0..15: the batch starts with
+// Bar(X1, Y1, X2, Y2, Fill), cheaper than painting it.
+void BeginBatch(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Fill = -1);
 void EndBatch();  // 640x480 8-bit BMP, safe save; false when not written whole
 
 }  // namespace VGAGraph

@@ -1,5 +1,8 @@
 // Models: the map seen from above on the 16-colour screen, for the editor's plan view and for
 // the overview maps of the editor and the game.
+#include <charconv>
+#include <string_view>
+
 #include "graphics/vgagraph.h"
 #include "track/models.h"
 
@@ -151,7 +154,11 @@ void Objects(const TView& V) {
       if (ty < V.Y1 + 1) ty = V.Y1 + 1;
       number = true;
     });
-    if (number) VGAGraph::OutTextXY(static_cast<Integer>(tx), static_cast<Integer>(ty), Rtl::IntToStr(o.Index + 1), 9);
+    if (number) {
+      char digits[12];
+      const auto end = std::to_chars(digits, digits + sizeof digits, o.Index + 1).ptr;
+      VGAGraph::OutTextXY(static_cast<Integer>(tx), static_cast<Integer>(ty), std::string_view(digits, end - digits), 9);
+    }
     Stroke(V, x, y, x + vx, y + vy, none);
     Stroke(V, x + ux + vx, y + uy + vy, x + vx, y + vy, none);
   }
@@ -168,9 +175,9 @@ void StandShow(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer SX, Integ
   WinMaxY = Y2;
   NormWin();
   const TView V{X1, Y1, X2, Y2, SX, SY, S};
-  // Everything but the object numbers stays inside the window: painted there as a batch.
-  BeginBatch(X1, Y1, X2, Y2);
-  Bar(X1, Y1, X2, Y2, 1);
+  // Everything but the object numbers stays inside the window: painted there as a batch, which
+  // starts with the background, Bar(X1, Y1, X2, Y2, 1).
+  BeginBatch(X1, Y1, X2, Y2, 1);
   if (!Mini) EditorGrid(V);
   if (Map.DataL) {
     Lines(V, Mini);

@@ -192,14 +192,17 @@ TEST_F(Plain, SixteenColourBatchPaintsWhatDirectPaintingDoes) {
       by1 = static_cast<int>(End(g, 480, 0)), by2 = static_cast<int>(End(g, 480, 0));
     }
     const int read = n % 5 == 0 ? static_cast<int>(g() % 40) : -1;  // the step that reads a pixel
+    const int fill = n % 2 ? static_cast<int>(g() % 16) : -1;          // a batch that starts with a bar
     const std::mt19937 scene = g;
     std::vector<Rtl::Byte> planes[2];
     for (int batch = 0; batch < 2; ++batch) {
       std::mt19937 h = scene;
       Noise(static_cast<unsigned>(n));
+      const auto B = [](int v) { return static_cast<Rtl::Integer>(v); };
       if (batch)
-        VGAGraph::BeginBatch(static_cast<Rtl::Integer>(bx1), static_cast<Rtl::Integer>(by1),
-                             static_cast<Rtl::Integer>(bx2), static_cast<Rtl::Integer>(by2));
+        VGAGraph::BeginBatch(B(bx1), B(by1), B(bx2), B(by2), B(fill));
+      else if (fill >= 0)
+        VGAGraph::Bar(B(bx1), B(by1), B(bx2), B(by2), static_cast<Rtl::Byte>(fill));
       for (int step = 0; step < 40; ++step) {
         const Rtl::Byte c = static_cast<Rtl::Byte>(h() % 16);
         const auto I = [](long long v) { return static_cast<Rtl::Integer>(v); };
