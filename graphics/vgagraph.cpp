@@ -94,6 +94,7 @@ void FlushBatch() {
   if (!Batch.On) return;
   Batch.On = false;
   if (!Open()) return;
+  Byte* const plane[4] = {Buffer[0], Buffer[1], Buffer[2], Buffer[3]};  // a byte store may alias Buffer
   for (long y = Batch.Y1; y <= Batch.Y2; ++y) {
     long x = Batch.X1;
     const Byte* from = Chunky + y * 640;
@@ -107,16 +108,17 @@ void FlushBatch() {
       v = _mm_or_si128(_mm_srli_epi16(v, 8), _mm_slli_epi16(v, 8));
       const int m0 = _mm_movemask_epi8(_mm_slli_epi16(v, 7)), m1 = _mm_movemask_epi8(_mm_slli_epi16(v, 6));
       const int m2 = _mm_movemask_epi8(_mm_slli_epi16(v, 5)), m3 = _mm_movemask_epi8(_mm_slli_epi16(v, 4));
-      const int m[4] = {m0, m1, m2, m3};
+      const std::uint16_t m[4] = {static_cast<std::uint16_t>(m0), static_cast<std::uint16_t>(m1),
+                                  static_cast<std::uint16_t>(m2), static_cast<std::uint16_t>(m3)};
       for (int p = 0; p < 4; ++p) {
-        Buffer[p][ofs] = static_cast<Byte>(m[p]);
-        Buffer[p][ofs + 1] = static_cast<Byte>(m[p] >> 8);
+        const Byte two[2] = {static_cast<Byte>(m[p]), static_cast<Byte>(m[p] >> 8)};
+        std::memcpy(plane[p] + ofs, two, 2);
       }
     }
 #endif
     for (; x <= Batch.X2; x += 8, ++ofs) {
       const std::uint64_t v = Load8(from + x);
-      for (int p = 0; p < 4; ++p) Buffer[p][ofs] = Gather(v, p);
+      for (int p = 0; p < 4; ++p) plane[p][ofs] = Gather(v, p);
     }
   }
 }
@@ -289,6 +291,16 @@ Byte Glyph(Byte c, int r) { return Chars ? (*Chars)[c][r] : 0; }
 
 // One character cell of the horizontal text routines, with the slant.
 void DrawCell(long X, long Y, Byte c, Byte Color) {
+  if (Chars && InBatch(X, Y) && InBatch(X + 8, Y + 7)) {
+    // The whole cell (slanted or not) in the batch's copy: each row one masked store.
+    const std::uint64_t ink = Color * 0x0101010101010101ULL;
+    for (int r = 0; r < 8; ++r) {
+      Byte* const at = Chunky + (Y + r) * 640 + (Italic ? X + 1 - r / 4 : X);
+      const std::uint64_t m = Spread.V[(*Chars)[c][r]] * 0xFF;
+      Store8(at, (Load8(at) & ~m) | (ink & m));
+    }
+    return;
+  }
   for (int r = 0; r < 8; ++r) {
     long x = Italic ? X + 1 - r / 4 : X;
     long y = Y + r;
