@@ -55,7 +55,7 @@ inline Rtl::Longint Saturate(double v) {
 inline Rtl::Longint FloorL(double x) { return Saturate(std::floor(x)); }
 inline Rtl::Longint CeilL(double x) { return Saturate(std::ceil(x)); }
 
-// RoundL for the per-pixel loops, inlined: the same result. The x87 store rounds in the current
+// RoundL for the drawing routines, inlined: the same result. The x87 store rounds in the current
 // mode (nearest-even), as rintl does, without the call and the control-word switch of a cast.
 inline Rtl::Longint RoundPixel(long double x) {
   if (!(x == x)) return 0;

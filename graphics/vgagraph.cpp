@@ -567,7 +567,7 @@ void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte
   if (Dx < 0) Dx = -Dx;
   if (Dy < 0) Dy = -Dy;
   if (Dx == 0 && Dy == 0) {
-    WinPlot(GfxCommon::RoundL(X1), GfxCommon::RoundL(Y1), Color);
+    WinPlot(GfxCommon::RoundPixel(X1), GfxCommon::RoundPixel(Y1), Color);
     return;
   }
   // WinPutPixel shows only what lies strictly inside the window and on the screen.
@@ -577,14 +577,14 @@ void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte
       std::swap(X1, X2);
       std::swap(Y1, Y2);
     }
-    GfxCommon::RealLineSteps(GfxCommon::RoundL(X1), GfxCommon::RoundL(X2), Y1, (Y2 - Y1) / Dx,
+    GfxCommon::RealLineSteps(GfxCommon::RoundPixel(X1), GfxCommon::RoundPixel(X2), Y1, (Y2 - Y1) / Dx,
                              std::max<long>(WinMinX, 0), WinMaxX - 1L, plot);
   } else {
     if (Y2 < Y1) {
       std::swap(X1, X2);
       std::swap(Y1, Y2);
     }
-    GfxCommon::RealLineSteps(GfxCommon::RoundL(Y1), GfxCommon::RoundL(Y2), X1, (X2 - X1) / Dy,
+    GfxCommon::RealLineSteps(GfxCommon::RoundPixel(Y1), GfxCommon::RoundPixel(Y2), X1, (X2 - X1) / Dy,
                              std::max<long>(WinMinY, 0), WinMaxY - 1L,
                              [&](long y, long x) { plot(x, y); });
   }
