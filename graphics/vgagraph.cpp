@@ -208,12 +208,24 @@ template <long MinStep>
   }
 }
 
+// 2^52 / (2 dMaj), the scale of the walk's fractions; a table spares short lines the division.
+struct TUnits {
+  double V[1024];
+  constexpr TUnits() : V() {
+    for (int k = 1; k < 1024; ++k) V[k] = 0x1p52 / (2.0 * k);
+  }
+};
+constexpr TUnits Units;
+inline double UnitOf(long long DMaj) {
+  return DMaj < 1024 ? Units.V[DMaj] : 0x1p52 / (2.0 * static_cast<double>(DMaj));
+}
+
 void ChunkyWalk(const GfxCommon::TWalk& W, Byte Color) {
   const long n = static_cast<long>(W.KHi - W.K) + 1;
-  const long long d = W.IncR1 - W.IncR2;  // 2 dMaj
-  const double unit = d == 0 ? 0 : 0x1p52 / static_cast<double>(d);
-  const std::uint64_t f = static_cast<std::uint64_t>((static_cast<double>(W.D - W.IncR2) + 0.5) * unit);
-  const std::uint64_t step = static_cast<std::uint64_t>(static_cast<double>(W.IncR1) * unit);
+  const double unit = UnitOf((W.IncR1 - W.IncR2) / 2);
+  // Below 2^62: converted as signed numbers (one instruction).
+  const std::uint64_t f = static_cast<std::uint64_t>(static_cast<long long>((static_cast<double>(W.D - W.IncR2) + 0.5) * unit));
+  const std::uint64_t step = static_cast<std::uint64_t>(static_cast<long long>(static_cast<double>(W.IncR1) * unit));
   Byte* const at = Chunky + (W.XMajor ? W.Min * 640 + W.Maj : W.Maj * 640 + W.Min);
   if (W.XMajor)
     (W.SMin > 0 ? ChunkyRun<640> : ChunkyRun<-640>)(at, n, f, step, static_cast<long>(W.SMaj), Color);
@@ -247,6 +259,26 @@ void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color)
   if (!Open()) return;
   const long long xMin = std::max<long long>(WinMinX + 1LL, 0), xMax = std::min<long long>(WinMaxX - 1LL, MaxX);
   const long long yMin = std::max<long long>(WinMinY + 1LL, 0), yMax = std::min<long long>(WinMaxY - 1LL, MaxY);
+  if (Batch.On && X1 >= xMin && X1 <= xMax && Y1 >= yMin && Y1 <= yMax && X2 >= xMin && X2 <= xMax && Y2 >= yMin &&
+      Y2 <= yMax && InBatch(xMin, yMin) && InBatch(xMax, yMax)) {
+    // Seen whole, in the batch: the walk from its start, inline (most lines of a map).
+    const long dx = static_cast<long>(X2 - X1), dy = static_cast<long>(Y2 - Y1);
+    const long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx > ady;
+    const long dMaj = xMajor ? adx : ady, dMin = xMajor ? ady : adx;
+    const long sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -640 : 640;
+    const long majStep = xMajor ? sx : sy, minStep = xMajor ? sy : sx;
+    const double unit = UnitOf(dMaj);
+    std::uint64_t f = static_cast<std::uint64_t>(static_cast<long long>((static_cast<double>(dMaj) + 0.5) * unit));
+    const std::uint64_t step = static_cast<std::uint64_t>(static_cast<long long>(static_cast<double>(2 * dMin) * unit));
+    Byte* at = Chunky + Y1 * 640 + X1;
+    for (long n = dMaj + 1; n > 0; --n) {
+      at[minStep * static_cast<long>(f >> 52)] = Color;
+      at += majStep;
+      f += step;
+    }
+    return;
+  }
   GfxCommon::TWalk w;
   if (!GfxCommon::ClipWalk(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, w)) return;
   if (!Batch.On)

@@ -85,25 +85,26 @@ void EditorGrid(const TView& V) {
   }
 }
 
-Byte LineColour(Byte Kind, bool& Shown) {
-  Shown = true;
-  switch (Kind) {
-    case kFlat: return 2;
-    case kWall: return 6;
-    case kHWall: return 8;
-    case kArc: return 3;
-    default: Shown = false; return 0;  // a line carrying marks
+// The colour of a line by its whole Kind byte; 0: not drawn (a line carrying marks). A table:
+// the kinds of a map's lines follow no pattern a branch could learn.
+struct TLineColours {
+  Byte V[256] = {};
+  constexpr TLineColours() {
+    V[kFlat] = 2;
+    V[kWall] = 6;
+    V[kHWall] = 8;
+    V[kArc] = 3;
   }
-}
+};
+constexpr TLineColours LineColour;
 
 void Lines(const TView& V, bool Mini) {
   const TMap& L = *Map.DataL;
   const int n = L.Count < 0 ? 0 : (L.Count > MaxLines ? MaxLines : L.Count);
   for (int i = 0; i < n; ++i) {
     const TLine& l = L.Lines[i];
-    bool shown;
-    const Byte c = LineColour(l.Kind, shown);
-    if (!shown) continue;
+    const Byte c = LineColour.V[l.Kind];
+    if (c == 0) continue;
     // The rejection tests, the columns first: most lines outside lie beside the view.
     Longint ax, bx, ay, by;
     V.Pair(l.X1, l.X2, V.SX, V.X1, ax, bx);
