@@ -40,6 +40,14 @@ function(vorkat_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/game)
 endfunction()
 
+# vorkat_console_program(NAME sources... LIBS libs...): a program that never opens a window or the
+# audio device. Its backend is the console stand-in, so the window libraries are not even loaded.
+function(vorkat_console_program name)
+  cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
+  vorkat_program(${name} ${P_UNPARSED_ARGUMENTS} LIBS platform_console ${P_LIBS})
+  target_link_options(${name} PRIVATE LINKER:--as-needed)
+endfunction()
+
 # vorkat_fuzz(NAME sources... LIBS libs...): a libFuzzer target, only in a clang build with VORKAT_FUZZ.
 function(vorkat_fuzz name)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})

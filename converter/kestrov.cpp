@@ -57,14 +57,23 @@ int CopyTexture() {
 }
 
 // Converts one entry; the text that follows its name on the console.
+// One open serves the picture test and the copy: a file that cannot be opened is no usable picture.
 const char* Convert() {
-  if (!Pictures::IsPicture(S)) return "-p";
   Rtl::IOResult();
   Rtl::Assign(F1, S.View());
   Rtl::Reset(F1, 1);
-  if (Rtl::IOResult() != 0) return "-r";
-  Size = Rtl::FileSize(F1);
-  Rtl::IOResult();
+  if (Rtl::IOResult() != 0) return "-p";
+  if (!Pictures::IsPictureFile(F1, Size)) {
+    Rtl::Close(F1);
+    Rtl::IOResult();
+    return "-p";
+  }
+  Rtl::Seek(F1, 0);
+  if (Rtl::IOResult() != 0) {
+    Rtl::Close(F1);
+    Rtl::IOResult();
+    return "-r";
+  }
   Rtl::String Out = Rtl::Copy(S.View(), 1, S.Length() > 3 ? S.Length() - 3 : 0);
   Out += "txr";
   if (Written.count(Folded(Out)) != 0 || !Rtl::BeginSave(F2, {Out.View()})) {

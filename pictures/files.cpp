@@ -267,14 +267,20 @@ Boolean IsTexture(const Rtl::String& FileName, Longint& X, Longint& Y) {
   return Ok;
 }
 
+Boolean IsPictureFile(Rtl::File& F, Longint& Size) {
+  THeader H;
+  ReadHeader(F, H);
+  Size = LengthOf(F);
+  // The product is formed wide: two large sides must not wrap round into a small one.
+  return SigIs(H, "BM") && H.FileSize == Size && static_cast<std::int64_t>(H.X) * H.Y < 65536 && H.Planes == 1 &&
+         H.Bits == 8 && H.Compression == 0;
+}
+
 Boolean IsPicture(const Rtl::String& FileName) {
   Rtl::File F;
   if (!OpenRead(F, FileName)) return false;
-  THeader H;
-  ReadHeader(F, H);
-  // The product is formed wide: two large sides must not wrap round into a small one.
-  Boolean Ok = SigIs(H, "BM") && H.FileSize == LengthOf(F) &&
-               static_cast<std::int64_t>(H.X) * H.Y < 65536 && H.Planes == 1 && H.Bits == 8 && H.Compression == 0;
+  Longint Size;
+  const Boolean Ok = IsPictureFile(F, Size);
   CloseFile(F);
   return Ok;
 }

@@ -49,6 +49,9 @@ Boolean LoadPicture(PPicture& Picture, const Rtl::String& FileName);
 Boolean IsTexture(const Rtl::String& FileName, Longint& X, Longint& Y);
 // A usable 256-colour BMP (the converter's test; header size and powers of two not checked).
 Boolean IsPicture(const Rtl::String& FileName);
+// The test of IsPicture on a byte file open at its start (it reads the header); Size is the
+// file's length. A program that goes on to read the file opens it only once.
+Boolean IsPictureFile(Rtl::File& F, Longint& Size);
 // Releases every pixel block and the record; Picture becomes nil. Nil is ignored.
 void FreePicture(PPicture& Picture);
 // Recodes level 0 of a valid picture from 8x8x4 to 7x7x4 colour codes.

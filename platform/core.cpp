@@ -1,9 +1,11 @@
 // The platform's own state (display, DAC, key buffer, mouse, speaker) and the calls that pass
 // to the chosen backend. Without Init the headless backend serves with an empty script.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 
 #include "platform/internal.h"
@@ -37,6 +39,16 @@ std::FILE* ToneLogFile = nullptr;
 
 std::int32_t TicksOfSeconds(double Secs) {
   return static_cast<std::int32_t>(std::nearbyint(Secs * 1193180.0 / 65536.0));
+}
+
+double ClockAtStart() {
+  if (Opt.ClockSecs >= 0) return Opt.ClockSecs;
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm lt{};
+  localtime_r(&t, &lt);
+  double frac = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+  return lt.tm_hour * 3600.0 + lt.tm_min * 60.0 + lt.tm_sec + frac;
 }
 
 std::uint8_t To8Bit(std::uint8_t C6) {
@@ -357,7 +369,13 @@ void GetDate(std::uint16_t& Year, std::uint16_t& Month, std::uint16_t& Day, std:
     Day = 1;
     DayOfWeek = 6;
   } else {
-    Sdl::GetDate(Year, Month, Day, DayOfWeek);
+    std::time_t t = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    Year = static_cast<std::uint16_t>(lt.tm_year + 1900);
+    Month = static_cast<std::uint16_t>(lt.tm_mon + 1);
+    Day = static_cast<std::uint16_t>(lt.tm_mday);
+    DayOfWeek = static_cast<std::uint16_t>(lt.tm_wday);
   }
 }
 

@@ -38,6 +38,8 @@ extern bool IsHeadless;
 // BIOS ticks: 1193180/65536 per second, the count wraps at midnight.
 constexpr std::int32_t TicksPerDay = 0x1800B0;
 std::int32_t TicksOfSeconds(double Secs);  // round(Secs * 1193180 / 65536)
+// The time of day at start in seconds for the host clock: --clock, else the host's local time.
+double ClockAtStart();
 
 // ---- Display state: what the display shows now.
 extern Mode CurMode;
@@ -133,5 +135,4 @@ void RelativeChanged();
 void ToneChanged(std::uint16_t Hz);
 void AudioStart();
 void AudioStop();
-void GetDate(std::uint16_t& Year, std::uint16_t& Month, std::uint16_t& Day, std::uint16_t& DayOfWeek);
 }  // namespace Platform::Sdl

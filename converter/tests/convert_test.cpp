@@ -17,11 +17,14 @@ using namespace pictest;
 class Convert : public PicTest {
  protected:
   // Runs kestrov in the test folder: its exit code and its console lines.
-  // Before: shell words put in front of the program (limits, a time-out).
-  int Run(std::set<std::string>& Lines, std::vector<std::string>* Order = nullptr, const std::string& Before = "") {
+  // Before: shell words put in front of the program (limits, a time-out). Unscripted: as a user
+  // runs it, without --headless (standard error then goes to the lines too).
+  int Run(std::set<std::string>& Lines, std::vector<std::string>* Order = nullptr, const std::string& Before = "",
+          bool Scripted = true) {
     WriteFile(Dir.parent_path() / (Dir.filename().string() + ".scr"), Bytes{'#', '\n'});
-    const std::string Cmd = "cd '" + Dir.string() + "' && " + Before + "'" VORKAT_GAME_DIR "/kestrov' --headless '" +
-                            Dir.string() + ".scr' > '" + Dir.string() + ".out'";
+    const std::string Cmd = "cd '" + Dir.string() + "' && " + Before + "'" VORKAT_GAME_DIR "/kestrov' " +
+                            (Scripted ? "--headless '" + Dir.string() + ".scr'" : std::string()) + " > '" +
+                            Dir.string() + ".out'" + (Scripted ? "" : " 2>&1");
     const int Status = std::system(Cmd.c_str());
     std::istringstream In(std::string(reinterpret_cast<const char*>(ReadFile(Dir.string() + ".out").data()),
                                       ReadFile(Dir.string() + ".out").size()));
@@ -127,6 +130,16 @@ TEST_F(Convert, AFolderWithAMix) {
   Pictures::PPicture P = nullptr;
   EXPECT_TRUE(Pictures::LoadPicture(P, Dos(Dir / "C.txr")));
   Pictures::FreePicture(P);
+}
+
+// A console program: it runs as a user starts it, without --headless, where there is no display.
+TEST_F(Convert, RunsWithoutADisplay) {
+  const Bytes A = Bmp(4, 4);
+  WriteFile(Dir / "A.BMP", A);
+  std::set<std::string> Lines;
+  EXPECT_EQ(Run(Lines, nullptr, "env -u DISPLAY -u WAYLAND_DISPLAY ", false), 0);
+  EXPECT_EQ(Lines, (std::set<std::string>{"A.BMP+"}));
+  EXPECT_EQ(ReadFile(Dir / "A.txr"), AsTexture(A));
 }
 
 TEST_F(Convert, AFolderWithoutPicturesGivesNoOutput) {

@@ -451,18 +451,7 @@ bool Start(std::string& Error) {
 
   CounterFreq = SDL_GetPerformanceFrequency();
   Counter0 = SDL_GetPerformanceCounter();
-  double secs;
-  if (Opt.ClockSecs >= 0) {
-    secs = Opt.ClockSecs;
-  } else {
-    auto now = std::chrono::system_clock::now();
-    std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm lt{};
-    localtime_r(&t, &lt);
-    double frac = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
-    secs = lt.tm_hour * 3600.0 + lt.tm_min * 60.0 + lt.tm_sec + frac;
-  }
-  StartOffset = static_cast<std::int64_t>(secs * static_cast<double>(CounterFreq));
+  StartOffset = static_cast<std::int64_t>(ClockAtStart() * static_cast<double>(CounterFreq));
   return true;
 }
 
@@ -646,15 +635,5 @@ void MouseMoved() {
 }
 
 void RelativeChanged() { UpdateGrab(); }
-
-void GetDate(std::uint16_t& Year, std::uint16_t& Month, std::uint16_t& Day, std::uint16_t& DayOfWeek) {
-  std::time_t t = std::time(nullptr);
-  std::tm lt{};
-  localtime_r(&t, &lt);
-  Year = static_cast<std::uint16_t>(lt.tm_year + 1900);
-  Month = static_cast<std::uint16_t>(lt.tm_mon + 1);
-  Day = static_cast<std::uint16_t>(lt.tm_mday);
-  DayOfWeek = static_cast<std::uint16_t>(lt.tm_wday);
-}
 
 }  // namespace Platform::Sdl
