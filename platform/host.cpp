@@ -729,17 +729,23 @@ std::string TempName() {
   return buf;
 }
 
+// Whether /proc shows the process's open files: the way every host can give an unnamed file a name.
+bool HaveProcFds() {
+  static const bool proc = access("/proc/self/fd", F_OK) == 0;
+  return proc;
+}
+
 // An open file as a path that linkat can give a name (null when /proc is not there).
 const char* FdPath(int Fd, char (&Buf)[40]) {
-  static const bool proc = access("/proc/self/fd", F_OK) == 0;
-  if (!proc) return nullptr;
+  if (!HaveProcFds()) return nullptr;
   std::snprintf(Buf, sizeof Buf, "/proc/self/fd/%d", Fd);
   return Buf;
 }
 
 // Gives the open unnamed file Fd the name Host; like every link it never replaces an entry (EEXIST).
-// Straight from the descriptor where the host allows that (a process with the right to look up any
-// file), which spares the walk through /proc; else, and from then on, through its /proc path.
+// Straight from the descriptor where the host allows that (newer kernels for the file's own opener,
+// older ones for a privileged process), which spares the walk through /proc; else, and from then on,
+// through its /proc path.
 int LinkUnnamed(int Fd, const std::string& Host) {
   static bool direct = true;
   if (direct) {
@@ -757,8 +763,7 @@ int LinkUnnamed(int Fd, const std::string& Host) {
 // A new unnamed file in the folder of Host (none where the file system or the host cannot make
 // one): it has no entry at all until the commit links it in.
 int NewUnnamed(const std::string& host, mode_t Mode) {
-  char buf[40];
-  if (!FdPath(0, buf)) return -1;
+  if (!HaveProcFds()) return -1;
   return open(Parent(host).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
 }
 
