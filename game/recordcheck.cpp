@@ -17,34 +17,12 @@ namespace {
 
 const Rtl::String TmpRec = "tmp.rec";
 
-// Temporary names of a record being stored: the companions take the name up to its first ".",
-// so the base must differ from every record's; "{" is a character no name edit accepts.
-constexpr std::string_view TempBase = "{rec}";
-
 Rtl::String S(std::string_view V) { return Rtl::String(V); }
 
 // The folder part of a DOS name, with its last "\" (empty when there is none).
 std::string FolderOf(std::string_view Name) {
   const std::size_t p = Name.find_last_of("\\/:");
   return p == std::string_view::npos ? std::string() : std::string(Name.substr(0, p + 1));
-}
-
-Longint SizeOf(std::string_view Name) {
-  Rtl::File f;
-  Rtl::Assign(f, Name);
-  VGACtrls::ByteReset(f);
-  if (Rtl::IOResult() != 0) return -1;
-  const Longint n = Rtl::FileSize(f);
-  Rtl::Close(f);
-  Rtl::IOResult();
-  return n;
-}
-
-void EraseQuietly(std::string_view Name) {
-  Rtl::File e;
-  Rtl::Assign(e, Name);
-  Rtl::Erase(e);
-  Rtl::IOResult();
 }
 
 Boolean CantSave() {
@@ -61,33 +39,37 @@ Boolean StoreRecord(const Rtl::String& FileName) {
   const std::string base = name.substr(folder.size());
   if (base.empty() || base[0] == '.') return CantSave();
   // "tmp.rec" must hold this run and nothing else (a stale one would head the record).
-  if (SizeOf(TmpRec.View()) != 4 * static_cast<Longint>(Gamer->Takts)) return CantSave();
+  Rtl::File cmds;
+  Rtl::Assign(cmds, TmpRec.View());
+  VGACtrls::ByteReset(cmds);
+  if (Rtl::IOResult() != 0) return CantSave();
+  const Longint cmdBytes = 4 * static_cast<Longint>(Gamer->Takts);
+  Boolean ok = Rtl::FileSize(cmds) == cmdBytes && Rtl::IOResult() == 0;
 
-  // The track goes first through the map unit under a name of its own in the same folder,
-  // then the record's four files are made from it in one save and put in place together.
-  Rtl::String temp = S(folder + std::string(TempBase) + ".rc$");
-  const std::string temps[4] = {temp.Str(), Models::CompanionName(temp, "D3D"), Models::CompanionName(temp, "RCM"),
-                                Models::CompanionName(temp, "RCT")};
-  const std::string targets[4] = {name, Models::CompanionName(FileName, "D3D"),
-                                  Models::CompanionName(FileName, "RCM"), Models::CompanionName(FileName, "RCT")};
-  Boolean ok = Models::SaveMap(temp);
-  const Longint mapSize = ok ? SizeOf(temps[0]) : -1;
+  // The record's four files are the track's as the map unit saves it, with the header and the
+  // commands behind the map file; they are made in one save and put in place together.
   if (ok) {
+    std::vector<Byte> data[4];
+    Models::MapFiles(data);
+    const std::size_t mapBytes = data[0].size();
+    WriteRecordTo(data[0]);
+    const std::string targets[4] = {name, Models::CompanionName(FileName, "D3D"),
+                                    Models::CompanionName(FileName, "RCM"), Models::CompanionName(FileName, "RCT")};
     const std::string_view t[4] = {targets[0], targets[1], targets[2], targets[3]};
     Rtl::TSafeSave save;
-    ok = Rtl::BeginSave(save, t, 4) && CopyFrom(save.F[0], temp);
-    if (ok) {
-      WriteRecordTo(save.F[0]);
-      ok = Rtl::IOResult() == 0 && CopyFrom(save.F[0], TmpRec);
+    ok = Rtl::BeginSave(save, t, 4);
+    for (int k = 0; k < 4 && ok; ++k) {
+      ok = Rtl::SaveWrite(save, k, data[k].data(), static_cast<std::uint32_t>(data[k].size()));
+      if (k == 0 && ok) ok = Rtl::SaveCopy(save, 0, cmds, static_cast<std::uint32_t>(cmdBytes));
     }
-    for (int k = 1; k < 4 && ok; ++k) ok = CopyFrom(save.F[k], S(temps[k]));
     // Read back: the map, the header and every command of the run.
-    const Longint want = mapSize + 34 + Gamer->Name.Length() + 4 * static_cast<Longint>(Gamer->Takts);
+    const Longint want = static_cast<Longint>(mapBytes) + 34 + Gamer->Name.Length() + cmdBytes;
     ok = ok && Rtl::FileSize(save.F[0]) == want && Rtl::IOResult() == 0;
     ok = ok && Rtl::CommitSave(save);
     if (!ok) Rtl::AbortSave(save);
   }
-  for (const std::string& t : temps) EraseQuietly(t);
+  Rtl::Close(cmds);
+  Rtl::IOResult();
   return ok ? true : CantSave();
 }
 

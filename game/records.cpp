@@ -21,8 +21,8 @@ namespace {
 // The last header read began one command (4 bytes) after the expected place.
 Boolean HeaderLate = false;
 
-// Where the writers of a header write: the map unit's F, or (while WriteRecordTo runs) a
-// buffer written in one block.
+// Where the writers of a header write: the map unit's F, or (while WriteRecordTo runs) the
+// end of a buffer.
 std::vector<Byte>* Collect = nullptr;
 
 void WriteByteF(Byte B) {
@@ -171,12 +171,10 @@ void WriteRecord() {
   WriteLong(BusObj::Bus.StartRan);
 }
 
-void WriteRecordTo(Rtl::File& To) {
-  std::vector<Byte> header;
-  Collect = &header;
+void WriteRecordTo(std::vector<Byte>& Out) {
+  Collect = &Out;
   WriteRecord();
   Collect = nullptr;
-  Rtl::BlockWrite(To, header.data(), static_cast<Word>(header.size()));
 }
 
 Longint RecSeek() {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bus/busobj.h"
 #include "controls/vgactrls.h"
@@ -79,7 +80,7 @@ void WriteLong(Longint L);
 Boolean ReadRecord();
 // Gamer as a header at the current position of F (weather of the run, seed of the driven Bus).
 void WriteRecord();
-void WriteRecordTo(Rtl::File& To);  // the same at the current position of another open file
+void WriteRecordTo(std::vector<Byte>& Out);  // the same at the end of Out
 // Offset of the commands in a record whose header is in Racer and whose track is the loaded map
 // (4 more when the last header read began one command late).
 Longint RecSeek();

@@ -107,6 +107,7 @@ static Integer LineCount() {
 void PutMapSection(std::vector<Byte>& Out) {
   const TMap& D = *Map.DataL;
   Integer n = LineCount();
+  Out.reserve(Out.size() + 2 + 8 * static_cast<std::size_t>(n) + 27);
   PutWord(Out, static_cast<Word>(n));
   for (int i = 0; i < n; ++i) {
     const TLine& L = D.Lines[i];

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/rtl.h"
 
@@ -219,6 +220,9 @@ int CompareLines(const TLine& A, const TLine& B);
 // Whole maps (the file functions of the editor's document dialogs).
 Boolean OpenMap(Rtl::String& FileName);
 Boolean SaveMap(Rtl::String& FileName);
+// The bytes of the four files SaveMap writes (map file, then D3D, RCM, RCT), after putting the
+// lines in their saved order and the finish corners low first, as SaveMap does.
+void MapFiles(std::vector<Byte> (&Data)[4]);
 Boolean EqualMap(Rtl::String& FileName);
 Boolean NewMap(Rtl::String& FileName);
 // The default new map in Map (no palette, no view state): what NewMap makes and what EqualMap

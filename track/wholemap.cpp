@@ -1,4 +1,5 @@
 // Models: loading, saving, comparing and creating whole maps (the map file and its companions).
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -110,17 +111,25 @@ Boolean OpenMap(Rtl::String& FileName) {
 // ---------------------------------------------------------------------------------------------
 // Saving.
 
-int CompareLines(const TLine& A, const TLine& B) {
+// The order of CompareLines as one number: its eight bytes, the first the highest.
+static std::uint64_t LineKey(const TLine& L) {
   static const Byte Rank[4] = {2, 0, 1, 3};  // flat, wall, high wall, arch -> walls first
-  const Byte a[8] = {Rank[A.Kind & 3],           static_cast<Byte>(A.X1 & 0xFF),
-                     static_cast<Byte>(A.Y1 & 0xFF), static_cast<Byte>(A.X2 & 0xFF),
-                     static_cast<Byte>(A.Y2 & 0xFF), A.Texture, A.CountX, A.CountY};
-  const Byte b[8] = {Rank[B.Kind & 3],           static_cast<Byte>(B.X1 & 0xFF),
-                     static_cast<Byte>(B.Y1 & 0xFF), static_cast<Byte>(B.X2 & 0xFF),
-                     static_cast<Byte>(B.Y2 & 0xFF), B.Texture, B.CountX, B.CountY};
-  for (int k = 0; k < 8; ++k)
-    if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
-  return 0;
+  const auto b = [](unsigned V) { return static_cast<std::uint64_t>(V & 0xFF); };
+  return b(Rank[L.Kind & 3]) << 56 | b(L.X1) << 48 | b(L.Y1) << 40 | b(L.X2) << 32 | b(L.Y2) << 24 |
+         b(L.Texture) << 16 | b(L.CountX) << 8 | b(L.CountY);
+}
+
+int CompareLines(const TLine& A, const TLine& B) {
+  const std::uint64_t a = LineKey(A), b = LineKey(B);
+  return a == b ? 0 : (a < b ? -1 : 1);
+}
+
+// Whether the lines already stand in strictly rising order: then it is the only order a sort
+// can give them (no two compare equal), and sorting would leave every line where it is.
+static bool StrictlyInOrder(const TLine* A, int Count) {
+  for (int i = 1; i < Count; ++i)
+    if (LineKey(A[i - 1]) >= LineKey(A[i])) return false;
+  return true;
 }
 
 // Hoare's quicksort with the middle element as pivot.
@@ -178,6 +187,7 @@ static void PutTextures(std::vector<Byte>& Out) {
   }
   const TMap& D = *Map.DataL;
   Integer n = D.Count < 0 ? 0 : (D.Count > MaxLines ? MaxLines : D.Count);
+  Out.reserve(Out.size() + 3 * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     Io::PutByte(Out, D.Lines[i].Texture);
     Io::PutByte(Out, D.Lines[i].CountX);
@@ -185,12 +195,22 @@ static void PutTextures(std::vector<Byte>& Out) {
   }
 }
 
-Boolean SaveMap(Rtl::String& FileName) {
-  if (Map.IsRec && !AskDropRecords()) return false;
+void MapFiles(std::vector<Byte> (&Data)[4]) {
   TMap& D = *Map.DataL;
-  if (D.Count > 1) SortLines(D.Lines, 0, D.Count - 1);
+  if (D.Count > 1 && !StrictlyInOrder(D.Lines, D.Count)) SortLines(D.Lines, 0, D.Count - 1);
   if (D.Finish.X1 > D.Finish.X2) std::swap(D.Finish.X1, D.Finish.X2);
   if (D.Finish.Y1 > D.Finish.Y2) std::swap(D.Finish.Y1, D.Finish.Y2);
+  for (std::vector<Byte>& d : Data) d.clear();
+  Io::PutMapSection(Data[0]);
+  PutModels(Data[1]);
+  PutObjects(Data[2]);
+  PutTextures(Data[3]);
+}
+
+Boolean SaveMap(Rtl::String& FileName) {
+  if (Map.IsRec && !AskDropRecords()) return false;
+  std::vector<Byte> data[4];
+  MapFiles(data);
 
   Rtl::IOResult();
   std::string names[4] = {FileName.Str(), CompanionName(FileName, CompanionExt[0]),
@@ -198,11 +218,6 @@ Boolean SaveMap(Rtl::String& FileName) {
                           CompanionName(FileName, CompanionExt[2])};
   for (const std::string& n : names)
     if (n.empty() || n.size() > 255) return false;
-  std::vector<Byte> data[4];
-  Io::PutMapSection(data[0]);
-  PutModels(data[1]);
-  PutObjects(data[2]);
-  PutTextures(data[3]);
 
   // The four files are checked, written whole as new files and put in place together, so a
   // failed save leaves the stored map as it was.

@@ -146,6 +146,50 @@ TEST_F(WholeMap, EqualLinesEndWhereTheQuicksortPutsThem) {
   ASSERT_EQ(rc.size(), 28u + 8u * 4);
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ((rc[2 + 8 * i] | (rc[3 + 8 * i] << 8)) & 0x3FFF, got[i]) << i;
+  // Saved again, they are sorted again (they are in order, but not strictly): c, d, a, b gives
+  // a, b, c, d.
+  ASSERT_TRUE(Models::SaveMap(name));
+  got.clear();
+  for (const Models::TLine& L : Lines()) got.push_back(L.X1);
+  EXPECT_EQ(got, (std::vector<int>{1, 257, 513, 769}));
+}
+
+// The order: kind rank, the low bytes of X1, Y1, X2, Y2, then Texture, CountX, CountY; the first
+// that differs decides.
+TEST_F(WholeMap, CompareLinesField) {
+  using Models::TLine;
+  const TLine base{300, 400, 500, 600, Models::kFlat, 5, 6, 7};
+  struct Case {
+    const char* What;
+    TLine A, B;
+    int Sign;
+  };
+  auto with = [&](auto Change) {
+    TLine l = base;
+    Change(l);
+    return l;
+  };
+  const Case cases[] = {
+      {"same", base, base, 0},
+      {"a wall before a flat line", with([](TLine& l) { l.Kind = Models::kWall; l.X1 = 301; }), base, -1},
+      {"a high wall before a flat line", with([](TLine& l) { l.Kind = Models::kHWall; }), base, -1},
+      {"an arch after a flat line", with([](TLine& l) { l.Kind = Models::kArc; l.X1 = 0; }), base, 1},
+      {"marks above the kind do not count", with([](TLine& l) { l.Kind = Models::kFlat | 0xFC; }), base, 0},
+      {"X1 low byte", with([](TLine& l) { l.X1 = 299; l.Y1 = 401; }), base, -1},
+      {"X1 high bits do not count", with([](TLine& l) { l.X1 = 300 + 512; }), base, 0},
+      {"a negative X1 by its low byte", with([](TLine& l) { l.X1 = -1; }), base, 1},
+      {"Y1", with([](TLine& l) { l.Y1 = 401; l.X2 = 0; }), base, 1},
+      {"X2", with([](TLine& l) { l.X2 = 499; l.Y2 = 700; }), base, -1},
+      {"Y2", with([](TLine& l) { l.Y2 = 601; l.Texture = 0; }), base, 1},
+      {"Texture", with([](TLine& l) { l.Texture = 4; l.CountX = 200; }), base, -1},
+      {"CountX", with([](TLine& l) { l.CountX = 7; l.CountY = 0; }), base, 1},
+      {"CountY", with([](TLine& l) { l.CountY = 6; }), base, -1},
+  };
+  for (const Case& c : cases) {
+    const int ab = Models::CompareLines(c.A, c.B), ba = Models::CompareLines(c.B, c.A);
+    EXPECT_EQ((ab > 0) - (ab < 0), c.Sign) << c.What;
+    EXPECT_EQ((ba > 0) - (ba < 0), -c.Sign) << c.What;
+  }
 }
 
 TEST_F(WholeMap, ManyLinesSortAndCompare) {

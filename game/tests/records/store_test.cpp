@@ -59,9 +59,13 @@ TEST(StoreRecord, TheTrackTheHeaderAndTheCommands) {
   TestMaps::Corridor();
   ASSERT_TRUE(TestMaps::Save("ref.rc"));
   fs::create_directory("records");
+  // A file of the folder under any other name is not touched.
+  GameTest::WriteBytes("records/{rec}.D3D", {1, 2, 3});
   MakeRun(10, "Ann");
   BusObj::Weather = BusObj::wSnow;
   ASSERT_TRUE(StoreRecord(S("records\\abc.rcr")));
+  EXPECT_EQ(ReadBytes("records/{rec}.D3D"), (std::vector<Byte>{1, 2, 3}));
+  fs::remove("records/{rec}.D3D");
   auto want = ReadBytes("ref.rc");
   const auto hdr = Header();
   want.insert(want.end(), hdr.begin(), hdr.end());
