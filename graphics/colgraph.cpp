@@ -201,7 +201,7 @@ void ExLine(double X1, double Y1, double X2, double Y2, Byte Color) {
   if (Dx < 0) Dx = -Dx;
   if (Dy < 0) Dy = -Dy;
   if (Dx == 0 && Dy == 0) {
-    Plot(GfxCommon::RoundL(x1), GfxCommon::RoundL(y1), Color);
+    Plot(GfxCommon::RoundPixel(x1), GfxCommon::RoundPixel(y1), Color);
     return;
   }
   // What PutPixel can show of this copy.
@@ -215,14 +215,14 @@ void ExLine(double X1, double Y1, double X2, double Y2, Byte Color) {
       std::swap(y1, y2);
     }
     // The minor coordinate starts on the exact line at the first rounded column.
-    const long a = GfxCommon::RoundL(x1), b = GfxCommon::RoundL(x2);
+    const long a = GfxCommon::RoundPixel(x1), b = GfxCommon::RoundPixel(x2);
     GfxCommon::RealLineSteps(a, b, (a * (y2 - y1) + y1 * x2 - y2 * x1) / Dx, (y2 - y1) / Dx, xStart, xEnd, plot);
   } else {
     if (y1 > y2) {
       std::swap(x1, x2);
       std::swap(y1, y2);
     }
-    const long a = GfxCommon::RoundL(y1), b = GfxCommon::RoundL(y2);
+    const long a = GfxCommon::RoundPixel(y1), b = GfxCommon::RoundPixel(y2);
     GfxCommon::RealLineSteps(a, b, (a * (x2 - x1) + x1 * y2 - x2 * y1) / Dy, (x2 - x1) / Dy, yStart, yEnd,
                              [&](long y, long x) { plot(x, y); });
   }
@@ -266,14 +266,14 @@ void Ellipse(Integer X, Integer Y, Integer Rx, Integer Ry, Byte Color) {
   } else if (Ry < Rx) {
     const double f = static_cast<double>(Ry) / Rx;
     GfxCommon::MidpointLoop(Rx, [&](long i, long j) {
-      Plot4(X, Y, i, GfxCommon::RoundL(f * j), Color);
-      Plot4(X, Y, j, GfxCommon::RoundL(f * i), Color);
+      Plot4(X, Y, i, GfxCommon::RoundPixel(f * j), Color);
+      Plot4(X, Y, j, GfxCommon::RoundPixel(f * i), Color);
     });
   } else {
     const double f = static_cast<double>(Rx) / Ry;
     GfxCommon::MidpointLoop(Ry, [&](long i, long j) {
-      Plot4(X, Y, GfxCommon::RoundL(f * j), i, Color);
-      Plot4(X, Y, GfxCommon::RoundL(f * i), j, Color);
+      Plot4(X, Y, GfxCommon::RoundPixel(f * j), i, Color);
+      Plot4(X, Y, GfxCommon::RoundPixel(f * i), j, Color);
     });
   }
 }
@@ -319,6 +319,13 @@ void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byt
   const bool estimate = modest(X) && modest(Y) && modest(R2) && modest(H);
   const double k1 = estimate && std::fabs(s1) > 0.001 ? c1 / s1 : 0;
   const double k2 = estimate && std::fabs(s2) > 0.001 ? c2 / s2 : 0;
+  // Columns worked out in this call carry its number (all are cleared when the count wraps).
+  static double ddx2[320];
+  static std::uint32_t stamp[320], call = 0;
+  if (++call == 0) {
+    std::memset(stamp, 0, sizeof stamp);
+    call = 1;
+  }
   for (Longint i = first; i <= last; ++i) {
     const double dy = i - Y;
     if (estimate) {
@@ -369,9 +376,15 @@ void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byt
     if (L < 0) L = 0;
     if (X + H < R) R = HRound(X + H);
     if (R >= 320) R = 319;
+    // The squared column distance depends on the column alone: each one is worked out once a
+    // call, as the rule writes it, when a row first reaches it.
     for (Longint x = static_cast<Longint>(L); x <= static_cast<Longint>(R); ++x) {
-      const double ddx = (x - X) * 5 / 6;
-      const double d = dy * dy + ddx * ddx;
+      if (stamp[x] != call) {
+        const double ddx = (x - X) * 5 / 6;
+        ddx2[x] = ddx * ddx;
+        stamp[x] = call;
+      }
+      const double d = dy * dy + ddx2[x];
       if (R1 * R1 <= d && d <= R2 * R2) Plot(x, i, Color);
     }
   }

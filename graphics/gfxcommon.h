@@ -55,7 +55,7 @@ inline Rtl::Longint Saturate(double v) {
 inline Rtl::Longint FloorL(double x) { return Saturate(std::floor(x)); }
 inline Rtl::Longint CeilL(double x) { return Saturate(std::ceil(x)); }
 
-// RoundL for the per-pixel loops, inlined: the same result. The x87 store rounds in the current
+// RoundL for the drawing routines, inlined: the same result. The x87 store rounds in the current
 // mode (nearest-even), as rintl does, without the call and the control-word switch of a cast.
 inline Rtl::Longint RoundPixel(long double x) {
   if (!(x == x)) return 0;
@@ -106,17 +106,26 @@ inline bool ClipRun(long& A, long& B, long Max) {
   return true;
 }
 
+// The visible part of Bresenham's walk: steps K..KHi, the walk's position and error term at
+// step K, its increments and directions. XMajor: the major coordinate is x.
+struct TWalk {
+  bool XMajor;
+  long long K, KHi;
+  long long Maj, Min, D;
+  long long IncR1, IncR2, SMaj, SMin;
+};
+
 // Bresenham's integer line from (X1, Y1) to (X2, Y2), end points included: DX := |X2 - X1|,
-// DY := |Y2 - Y1|; equal DX and DY count as y-major. Plot gets, in drawing order, exactly the
-// points of the whole walk that lie in [XMin, XMax] x [YMin, YMax], and only the steps that
-// reach them are walked: the minor coordinate after k steps of the major one is
-// floor((2k dMin + dMaj) / (2 dMaj)) (the walk's own error term in closed form), so the first
-// and last visible steps are found directly. Ends may be anywhere in the 32-bit range.
-template <typename F>
-void ClippedBresenham(long long X1, long long Y1, long long X2, long long Y2, long long XMin, long long YMin,
-                      long long XMax, long long YMax, F Plot) {
+// DY := |Y2 - Y1|; equal DX and DY count as y-major. Fills W with the steps of the whole walk
+// whose points lie in [XMin, XMax] x [YMin, YMax]; false when there is none. The minor
+// coordinate after k steps of the major one is floor((2k dMin + dMaj) / (2 dMaj)) (the walk's
+// own error term in closed form), so the first and last visible steps are found directly.
+// Ends may be anywhere in the 32-bit range; the divisions run in 64 bits when their operands
+// are small enough (every line of a screen-sized view), else in 128.
+inline bool ClipWalk(long long X1, long long Y1, long long X2, long long Y2, long long XMin, long long YMin,
+                     long long XMax, long long YMax, TWalk& W) {
   using Wide = __int128;
-  if (XMin > XMax || YMin > YMax) return;
+  if (XMin > XMax || YMin > YMax) return false;
   const long long DX = X2 > X1 ? X2 - X1 : X1 - X2, DY = Y2 > Y1 ? Y2 - Y1 : Y1 - Y2;
   const bool xMajor = DX > DY;
   const long long dMaj = xMajor ? DX : DY, dMin = xMajor ? DY : DX;
@@ -129,41 +138,70 @@ void ClippedBresenham(long long X1, long long Y1, long long X2, long long Y2, lo
   long long kLo = sMaj > 0 ? lo - a0 : a0 - hi, kHi = sMaj > 0 ? hi - a0 : a0 - lo;
   if (kLo < 0) kLo = 0;
   if (kHi > dMaj) kHi = dMaj;
-  if (kLo > kHi) return;
+  if (kLo > kHi) return false;
   // Minor offsets t = m_k (b0 + sMin t) that lie in mlo..mhi, turned into steps.
   const long long tLo = sMin > 0 ? mlo - b0 : b0 - mhi, tHi = sMin > 0 ? mhi - b0 : b0 - mlo;
-  if (tHi < 0) return;
-  const auto ceilDiv = [](Wide n, Wide d) { return static_cast<long long>((n + d - 1) / d); };  // n >= 0, d > 0
+  if (tHi < 0) return false;
+  constexpr long long Small = 1LL << 28;
+  const bool small = dMaj < Small && tLo < Small && tHi < Small;
+  // n / d rounded down, n >= 0, d > 0.
+  const auto div = [small](Wide n, Wide d) {
+    return small ? static_cast<long long>(n) / static_cast<long long>(d) : static_cast<long long>(n / d);
+  };
   if (tLo > 0) {
-    if (dMin == 0) return;
-    const long long k = ceilDiv((2 * static_cast<Wide>(tLo) - 1) * dMaj, 2 * static_cast<Wide>(dMin));
+    if (dMin == 0) return false;
+    const Wide d = 2 * static_cast<Wide>(dMin);
+    const long long k = div((2 * static_cast<Wide>(tLo) - 1) * dMaj + d - 1, d);
     if (k > kLo) kLo = k;
   }
-  if (dMin > 0) {
-    const Wide last = static_cast<Wide>(ceilDiv((2 * static_cast<Wide>(tHi) + 1) * dMaj, 2 * static_cast<Wide>(dMin))) - 1;
-    if (last < kHi) kHi = static_cast<long long>(last);
+  // The walk ends at t = dMin: only a minor range ending before that cuts the last steps.
+  if (dMin > 0 && tHi < dMin) {
+    const Wide d = 2 * static_cast<Wide>(dMin);
+    const long long last = div((2 * static_cast<Wide>(tHi) + 1) * dMaj + d - 1, d) - 1;
+    if (last < kHi) kHi = last;
   }
-  if (kLo > kHi) return;
+  if (kLo > kHi) return false;
   // The walk from step kLo on, with its error term D as the whole walk has it there.
-  long long m = dMaj == 0 ? 0
-                          : static_cast<long long>((2 * static_cast<Wide>(kLo) * dMin + dMaj) / (2 * static_cast<Wide>(dMaj)));
-  long long D = static_cast<long long>(2 * (static_cast<Wide>(kLo) + 1) * dMin - dMaj - 2 * static_cast<Wide>(m) * dMaj);
-  const long long IncR1 = 2 * dMin, IncR2 = 2 * (dMin - dMaj);
-  long long maj = a0 + sMaj * kLo, min = b0 + sMin * m;
-  for (long long k = kLo;; ++k) {
-    if (xMajor)
+  const long long m = kLo == 0 ? 0 : div(2 * static_cast<Wide>(kLo) * dMin + dMaj, 2 * static_cast<Wide>(dMaj));
+  W.XMajor = xMajor;
+  W.K = kLo;
+  W.KHi = kHi;
+  W.D = static_cast<long long>(2 * (static_cast<Wide>(kLo) + 1) * dMin - dMaj - 2 * static_cast<Wide>(m) * dMaj);
+  W.IncR1 = 2 * dMin;
+  W.IncR2 = 2 * (dMin - dMaj);
+  W.SMaj = sMaj;
+  W.SMin = sMin;
+  W.Maj = a0 + sMaj * kLo;
+  W.Min = b0 + sMin * m;
+  return true;
+}
+
+// The walk W: Plot gets its points in drawing order.
+template <typename F>
+void ClippedWalk(const TWalk& W, F Plot) {
+  long long maj = W.Maj, min = W.Min, D = W.D;
+  for (long long k = W.K;; ++k) {
+    if (W.XMajor)
       Plot(maj, min);
     else
       Plot(min, maj);
-    if (k == kHi) break;
-    maj += sMaj;
+    if (k == W.KHi) break;
+    maj += W.SMaj;
     if (D < 0) {
-      D += IncR1;
+      D += W.IncR1;
     } else {
-      min += sMin;
-      D += IncR2;
+      min += W.SMin;
+      D += W.IncR2;
     }
   }
+}
+
+// The walk of ClipWalk: Plot gets, in drawing order, exactly its visible points.
+template <typename F>
+void ClippedBresenham(long long X1, long long Y1, long long X2, long long Y2, long long XMin, long long YMin,
+                      long long XMax, long long YMax, F Plot) {
+  TWalk w;
+  if (ClipWalk(X1, Y1, X2, Y2, XMin, YMin, XMax, YMax, w)) ClippedWalk(w, Plot);
 }
 
 // The midpoint circle loop: Step gets (i, j) for every octant step of radius R.

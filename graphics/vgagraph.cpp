@@ -1,6 +1,7 @@
 #include "graphics/vgagraph.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/gfxcommon.h"
@@ -47,10 +48,113 @@ Byte Shown[4][MaxPlane];
 
 bool Open() { return Buffer[0] != nullptr; }
 
-// Paints the pixels of Mask in byte Ofs of every plane with Color.
-inline void PaintByte(long Ofs, Byte Mask, Byte Color) {
+// The batch: while one is open, what is painted inside its rectangle (whole bytes of the planes)
+// goes to a copy holding one byte a pixel, put back into the planes when the batch ends. A pixel
+// takes the colour painted last either way, so the planes end as direct painting leaves them;
+// painting a pixel is one store instead of four masked ones.
+struct TBatch {
+  bool On = false;
+  long X1 = 0, Y1 = 0, X2 = -1, Y2 = -1;  // pixels 8 B1 .. 8 B2 + 7 of the rows
+};
+TBatch Batch;
+alignas(64) Byte Chunky[480 * 640];
+
+inline bool InBatch(long X, long Y) { return Batch.On && X >= Batch.X1 && X <= Batch.X2 && Y >= Batch.Y1 && Y <= Batch.Y2; }
+
+// The eight pixels of a plane byte, one a byte in screen order (bit 7 first), as 0 or 1.
+struct TSpread {
+  std::uint64_t V[256];
+  constexpr TSpread() : V() {
+    for (int b = 0; b < 256; ++b)
+      for (int i = 0; i < 8; ++i)
+        if (b & (0x80 >> i)) V[b] |= std::uint64_t{1} << (8 * i);
+  }
+};
+constexpr TSpread Spread;
+
+inline std::uint64_t Load8(const Byte* P) {
+  std::uint64_t v;
+  std::memcpy(&v, P, 8);
+  return v;
+}
+inline void Store8(Byte* P, std::uint64_t V) { std::memcpy(P, &V, 8); }
+
+// Bit p of each of eight pixels, packed into a plane byte (first pixel in bit 7).
+inline Byte Gather(std::uint64_t Pixels, int P) {
+  return static_cast<Byte>((((Pixels >> P) & 0x0101010101010101ULL) * 0x8040201008040201ULL) >> 56);
+}
+
+// Eight pixels of the copy from the planes' byte Ofs.
+inline void LoadUnit(long Ofs, Byte* To) {
+  Store8(To, Spread.V[Buffer[0][Ofs]] | Spread.V[Buffer[1][Ofs]] << 1 | Spread.V[Buffer[2][Ofs]] << 2 |
+                 Spread.V[Buffer[3][Ofs]] << 3);
+}
+
+void FlushBatch() {
+  if (!Batch.On) return;
+  Batch.On = false;
+  if (!Open()) return;
+  Byte* const plane[4] = {Buffer[0], Buffer[1], Buffer[2], Buffer[3]};  // a byte store may alias Buffer
+  for (long y = Batch.Y1; y <= Batch.Y2; ++y) {
+    long x = Batch.X1;
+    const Byte* from = Chunky + y * 640;
+    long ofs = y * RowBytes + (x >> 3);
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: each half's bytes reversed, so that the sign bits the mask
+    // instruction collects come out as two plane bytes (first pixel in bit 7).
+    for (; x + 15 <= Batch.X2; x += 16, ofs += 2) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+      v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+      v = _mm_or_si128(_mm_srli_epi16(v, 8), _mm_slli_epi16(v, 8));
+      const int m0 = _mm_movemask_epi8(_mm_slli_epi16(v, 7)), m1 = _mm_movemask_epi8(_mm_slli_epi16(v, 6));
+      const int m2 = _mm_movemask_epi8(_mm_slli_epi16(v, 5)), m3 = _mm_movemask_epi8(_mm_slli_epi16(v, 4));
+      const std::uint16_t m[4] = {static_cast<std::uint16_t>(m0), static_cast<std::uint16_t>(m1),
+                                  static_cast<std::uint16_t>(m2), static_cast<std::uint16_t>(m3)};
+      for (int p = 0; p < 4; ++p) {
+        const Byte two[2] = {static_cast<Byte>(m[p]), static_cast<Byte>(m[p] >> 8)};
+        std::memcpy(plane[p] + ofs, two, 2);
+      }
+    }
+#endif
+    for (; x <= Batch.X2; x += 8, ++ofs) {
+      const std::uint64_t v = Load8(from + x);
+      for (int p = 0; p < 4; ++p) plane[p][ofs] = Gather(v, p);
+    }
+  }
+}
+
+// Fill < 0: the copy starts as the planes hold the rectangle; else as Bar(X1, Y1, X2, Y2, Fill)
+// leaves it (only the pixels of the end bytes outside the rectangle are read).
+void StartBatch(long X1, long Y1, long X2, long Y2, int Fill) {
+  FlushBatch();
+  if (!Open()) return;
+  if (!GfxCommon::ClipRun(X1, X2, MaxX) || !GfxCommon::ClipRun(Y1, Y2, MaxY)) return;
+  Batch = {true, X1 & ~7L, Y1, X2 | 7L, Y2};
+  for (long y = Batch.Y1; y <= Batch.Y2; ++y) {
+    Byte* const row = Chunky + y * 640;
+    const long ofs = y * RowBytes;
+    if (Fill < 0) {
+      for (long x = Batch.X1; x <= Batch.X2; x += 8) LoadUnit(ofs + (x >> 3), row + x);
+      continue;
+    }
+    if (X1 != Batch.X1) LoadUnit(ofs + (X1 >> 3), row + Batch.X1);
+    if (X2 != Batch.X2) LoadUnit(ofs + (X2 >> 3), row + (X2 & ~7L));
+    std::memset(row + X1, Fill, static_cast<std::size_t>(X2 - X1 + 1));
+  }
+}
+
+// Paints the pixels of Mask in byte B of row Y with Color: in the batch's copy when it holds
+// them, else in every plane.
+inline void PaintByte(long Y, long B, Byte Mask, Byte Color) {
+  if (InBatch(8 * B, Y)) {
+    Byte* const at = Chunky + Y * 640 + 8 * B;
+    const std::uint64_t m = Spread.V[Mask] * 0xFF;
+    Store8(at, (Load8(at) & ~m) | (Color * 0x0101010101010101ULL & m));
+    return;
+  }
+  const long ofs = Y * RowBytes + B;
   for (int p = 0; p < 4; ++p) {
-    Byte& b = Buffer[p][Ofs];
+    Byte& b = Buffer[p][ofs];
     const Byte fill = static_cast<Byte>(-((Color >> p) & 1));  // 0xFF where the colour has plane p
     b = static_cast<Byte>((b & ~Mask) | (fill & Mask));
   }
@@ -74,7 +178,10 @@ struct TPaint {
 
 // One pixel known to lie on the screen.
 inline void SetPix(long X, long Y, Byte Color) {
-  PaintByte(Y * RowBytes + (X >> 3), static_cast<Byte>(0x80 >> (X & 7)), Color);
+  if (InBatch(X, Y))
+    Chunky[Y * 640 + X] = Color;
+  else
+    PaintByte(Y, X >> 3, static_cast<Byte>(0x80 >> (X & 7)), Color);
 }
 
 inline bool OnScreen(long X, long Y) {
@@ -86,39 +193,146 @@ void WinPlot(long X, long Y, Byte Color) {
   if (GfxCommon::Fits16(X, Y)) WinPutPixel(static_cast<Integer>(X), static_cast<Integer>(Y), Color);
 }
 
+// The batch's walk of a clipped line, one store a pixel. After j steps the minor coordinate has
+// moved floor(A + j B) from its start, A = (R + 1/2) / (2 dMaj), B = dMin / dMaj, R the walk's
+// remainder there (A < 1 and the true sum lies at least 2^-34 from any integer). Both are held
+// with 52 fraction bits, each within 2^-51: after at most 640 steps the sum is within 2^-41 of
+// the true one, so its whole part is exact, and no step waits on the one before. MinStep: the
+// minor step's move in the copy (known to the compiler for each of the four directions).
+template <long MinStep>
+[[gnu::noinline]] void ChunkyRun(Byte* At, long N, std::uint64_t F, std::uint64_t Step, long MajStep, Byte Color) {
+  for (; N > 0; --N) {
+    At[MinStep * static_cast<long>(F >> 52)] = Color;
+    At += MajStep;
+    F += Step;
+  }
+}
+
+// 2^52 / (2 dMaj), the scale of the walk's fractions; a table spares short lines the division.
+struct TUnits {
+  double V[1024];
+  constexpr TUnits() : V() {
+    for (int k = 1; k < 1024; ++k) V[k] = 0x1p52 / (2.0 * k);
+  }
+};
+constexpr TUnits Units;
+inline double UnitOf(long long DMaj) {
+  return DMaj < 1024 ? Units.V[DMaj] : 0x1p52 / (2.0 * static_cast<double>(DMaj));
+}
+
+void ChunkyWalk(const GfxCommon::TWalk& W, Byte Color) {
+  const long n = static_cast<long>(W.KHi - W.K) + 1;
+  const double unit = UnitOf((W.IncR1 - W.IncR2) / 2);
+  // Below 2^62: converted as signed numbers (one instruction).
+  const std::uint64_t f = static_cast<std::uint64_t>(static_cast<long long>((static_cast<double>(W.D - W.IncR2) + 0.5) * unit));
+  const std::uint64_t step = static_cast<std::uint64_t>(static_cast<long long>(static_cast<double>(W.IncR1) * unit));
+  Byte* const at = Chunky + (W.XMajor ? W.Min * 640 + W.Maj : W.Maj * 640 + W.Min);
+  if (W.XMajor)
+    (W.SMin > 0 ? ChunkyRun<640> : ChunkyRun<-640>)(at, n, f, step, static_cast<long>(W.SMaj), Color);
+  else
+    (W.SMin > 0 ? ChunkyRun<1> : ChunkyRun<-1>)(at, n, f, step, static_cast<long>(W.SMaj) * 640, Color);
+}
+
+// The planes' walk: four masked stores a pixel; the minor step chosen without a branch (the
+// choice is erratic).
+void PlanarWalk(const GfxCommon::TWalk& W, Byte Color) {
+  long x = static_cast<long>(W.XMajor ? W.Maj : W.Min);
+  long row = static_cast<long>(W.XMajor ? W.Min : W.Maj) * RowBytes;
+  const long xMaj = W.XMajor ? static_cast<long>(W.SMaj) : 0, rMaj = W.XMajor ? 0 : static_cast<long>(W.SMaj) * RowBytes;
+  const long xMinor = W.XMajor ? 0 : static_cast<long>(W.SMin), rMinor = W.XMajor ? static_cast<long>(W.SMin) * RowBytes : 0;
+  long long D = W.D;
+  const long long more = W.IncR1 - W.IncR2;
+  const long n = static_cast<long>(W.KHi - W.K) + 1;
+  const TPaint paint(Color);
+  for (long i = 0; i < n; ++i) {
+    paint(row + (x >> 3), static_cast<Byte>(0x80 >> (x & 7)));
+    const long long below = D >> 63;  // -1 while the error term is negative: no minor step
+    x += xMaj + (xMinor & ~below);
+    row += rMaj + (rMinor & ~below);
+    D = (D + W.IncR2) + (more & below);
+  }
+}
+
 // Bresenham's line through WinPutPixel: only the part strictly inside the window and on the
 // screen is walked, each of its points painted directly.
 void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color) {
   if (!Open()) return;
   const long long xMin = std::max<long long>(WinMinX + 1LL, 0), xMax = std::min<long long>(WinMaxX - 1LL, MaxX);
   const long long yMin = std::max<long long>(WinMinY + 1LL, 0), yMax = std::min<long long>(WinMaxY - 1LL, MaxY);
-  const TPaint paint(Color);
-  GfxCommon::ClippedBresenham(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, [paint](long long x, long long y) {
-    paint(static_cast<long>(y) * RowBytes + static_cast<long>(x >> 3), static_cast<Byte>(0x80 >> (x & 7)));
-  });
+  if (Batch.On && X1 >= xMin && X1 <= xMax && Y1 >= yMin && Y1 <= yMax && X2 >= xMin && X2 <= xMax && Y2 >= yMin &&
+      Y2 <= yMax && InBatch(xMin, yMin) && InBatch(xMax, yMax)) {
+    // Seen whole, in the batch: the walk from its start, inline (most lines of a map).
+    const long dx = static_cast<long>(X2 - X1), dy = static_cast<long>(Y2 - Y1);
+    const long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx > ady;
+    const long dMaj = xMajor ? adx : ady, dMin = xMajor ? ady : adx;
+    const long sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -640 : 640;
+    const long majStep = xMajor ? sx : sy, minStep = xMajor ? sy : sx;
+    const double unit = UnitOf(dMaj);
+    std::uint64_t f = static_cast<std::uint64_t>(static_cast<long long>((static_cast<double>(dMaj) + 0.5) * unit));
+    const std::uint64_t step = static_cast<std::uint64_t>(static_cast<long long>(static_cast<double>(2 * dMin) * unit));
+    Byte* at = Chunky + Y1 * 640 + X1;
+    for (long n = dMaj + 1; n > 0; --n) {
+      at[minStep * static_cast<long>(f >> 52)] = Color;
+      at += majStep;
+      f += step;
+    }
+    return;
+  }
+  GfxCommon::TWalk w;
+  if (!GfxCommon::ClipWalk(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, w)) return;
+  if (!Batch.On)
+    PlanarWalk(w, Color);
+  else if (!(InBatch(xMin, yMin) && InBatch(xMax, yMax)))
+    ClippedWalk(w, [Color](long long x, long long y) { SetPix(static_cast<long>(x), static_cast<long>(y), Color); });
+  else
+    ChunkyWalk(w, Color);
 }
 
-// Fills pixels X1..X2 (ordered, on the screen) of row Y: masked end bytes, whole bytes between.
-void FillRun(long X1, long X2, long Y, Byte Color) {
+// Pixels X1..X2 (ordered, on the screen) of row Y straight into the planes: masked end bytes,
+// whole bytes between.
+void PlanarRun(long X1, long X2, long Y, Byte Color) {
   long b1 = X1 >> 3, b2 = X2 >> 3;
   Byte m1 = static_cast<Byte>(0xFF >> (X1 & 7));
   Byte m2 = static_cast<Byte>(0xFF << (7 - (X2 & 7)));
   long row = Y * RowBytes;
+  const TPaint paint(Color);
   if (b1 == b2) {
-    PaintByte(row + b1, static_cast<Byte>(m1 & m2), Color);
+    paint(row + b1, static_cast<Byte>(m1 & m2));
     return;
   }
-  PaintByte(row + b1, m1, Color);
+  paint(row + b1, m1);
   for (int p = 0; p < 4; ++p)
-    std::memset(Buffer[p] + row + b1 + 1, (Color & (1 << p)) ? 0xFF : 0x00,
-                static_cast<std::size_t>(b2 - b1 - 1));
-  PaintByte(row + b2, m2, Color);
+    std::memset(Buffer[p] + row + b1 + 1, (Color & (1 << p)) ? 0xFF : 0x00, static_cast<std::size_t>(b2 - b1 - 1));
+  paint(row + b2, m2);
+}
+
+// Fills pixels X1..X2 (ordered, on the screen) of row Y: the batch's part in its copy.
+void FillRun(long X1, long X2, long Y, Byte Color) {
+  if (!Batch.On || Y < Batch.Y1 || Y > Batch.Y2 || X2 < Batch.X1 || X1 > Batch.X2) {
+    PlanarRun(X1, X2, Y, Color);
+    return;
+  }
+  if (X1 < Batch.X1) PlanarRun(X1, Batch.X1 - 1, Y, Color);
+  if (X2 > Batch.X2) PlanarRun(Batch.X2 + 1, X2, Y, Color);
+  const long a = std::max(X1, Batch.X1), b = std::min(X2, Batch.X2);
+  std::memset(Chunky + Y * 640 + a, Color, static_cast<std::size_t>(b - a + 1));
 }
 
 Byte Glyph(Byte c, int r) { return Chars ? (*Chars)[c][r] : 0; }
 
 // One character cell of the horizontal text routines, with the slant.
 void DrawCell(long X, long Y, Byte c, Byte Color) {
+  if (Chars && InBatch(X, Y) && InBatch(X + 8, Y + 7)) {
+    // The whole cell (slanted or not) in the batch's copy: each row one masked store.
+    const std::uint64_t ink = Color * 0x0101010101010101ULL;
+    for (int r = 0; r < 8; ++r) {
+      Byte* const at = Chunky + (Y + r) * 640 + (Italic ? X + 1 - r / 4 : X);
+      const std::uint64_t m = Spread.V[(*Chars)[c][r]] * 0xFF;
+      Store8(at, (Load8(at) & ~m) | (ink & m));
+    }
+    return;
+  }
   for (int r = 0; r < 8; ++r) {
     long x = Italic ? X + 1 - r / 4 : X;
     long y = Y + r;
@@ -191,12 +405,14 @@ void ForStrip(Integer X, Integer Y, int Bytes, F f) {
 }
 
 void SaveStrip(Byte* Area, Integer X, Integer Y) {
+  FlushBatch();
   ForStrip(X, Y, 4, [&](int r, int k, long addr) {
     for (int p = 0; p < 4; ++p) Area[p * 64 + r * 4 + k] = Buffer[p][addr];
   });
 }
 
 void RestoreStrip(const Byte* Area, Integer X, Integer Y) {
+  FlushBatch();
   ForStrip(X, Y, 4, [&](int r, int k, long addr) {
     for (int p = 0; p < 4; ++p) Buffer[p][addr] = Area[p * 64 + r * 4 + k];
   });
@@ -204,7 +420,13 @@ void RestoreStrip(const Byte* Area, Integer X, Integer Y) {
 
 }  // namespace
 
+void BeginBatch(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Fill) {
+  StartBatch(X1, Y1, X2, Y2, Fill < 0 ? -1 : Fill & 15);
+}
+void EndBatch() { FlushBatch(); }
+
 void UnitInit() {
+  Batch.On = false;
   if (Open()) CloseGraph();
   VideoSize = 0;
   GraphMode = StartMode = 0;
@@ -232,6 +454,7 @@ struct StartValues {
 }  // namespace
 
 void InitGraph(Byte Mode) {
+  FlushBatch();
   VideoSize = Mode > 16 ? 38400 : (Mode == 16 ? 28000 : 16000);
   GfxCommon::CheckMemory(Rtl::MaxAvail(), 4L * VideoSize + CharsSize);
   StartMode = static_cast<Byte>(Platform::GetMode());
@@ -256,6 +479,7 @@ void InitGraph(Byte Mode) {
 }
 
 void CloseGraph() {
+  FlushBatch();
   GraphMode = StartMode;
   Platform::SetMode(static_cast<Platform::Mode>(StartMode));
   for (auto& plane : Buffer) {
@@ -280,11 +504,13 @@ void SetRGB(Byte Number, Byte R, Byte G, Byte B) {
 }
 
 void ClearBuffer() {
+  FlushBatch();
   if (!Open()) return;
   for (auto plane : Buffer) std::memset(plane, 0, VideoSize);
 }
 
 void OutBuffer(Word Count) {
+  FlushBatch();
   if (!Open() || Count == 0) return;
   const std::uint32_t L = VideoSize / Count;
   for (std::uint32_t piece = 0; piece < Count; ++piece) {
@@ -297,6 +523,7 @@ void OutBuffer(Word Count) {
 }
 
 void OutRows(Integer FirstRow, Integer LastRow) {
+  FlushBatch();
   const long from = std::max<long>(FirstRow, 0), to = std::min<long>(LastRow, MaxY);
   if (!Open() || from > to) return;
   for (int p = 0; p < 4; ++p)
@@ -318,6 +545,7 @@ void PutPixel(Integer X, Integer Y, Byte Color) {
 }
 
 Byte GetPixel(Integer X, Integer Y) {
+  FlushBatch();
   if (!(X >= WinMinX && X <= WinMaxX && Y >= WinMinY && Y <= WinMaxY) || !OnScreen(X, Y)) return 0;
   long ofs = static_cast<long>(Y) * RowBytes + (X >> 3);
   int bit = 7 - (X & 7);
@@ -336,19 +564,23 @@ void FillOfsPixel(Integer X, Integer Y, Byte Mask, Byte Color) {
   const Word ux = static_cast<Word>(X);
   const Word b = ux >> 3;
   if (b > 79 || Y < 0 || Y > static_cast<Integer>(MaxY) || !Open()) return;
+  if (InBatch(ux, Y) && InBatch(ux + 7L, Y)) {
+    // The eight pixels from X on, in one masked store to the batch's copy.
+    Byte* const at = Chunky + Y * 640L + ux;
+    const std::uint64_t m = Spread.V[Mask] * 0xFF;
+    Store8(at, (Load8(at) & ~m) | (Color * 0x0101010101010101ULL & m));
+    return;
+  }
   const int s = ux & 7;
-  const long row = static_cast<long>(Y) * RowBytes;
-  PaintByte(row + b, static_cast<Byte>(Mask >> s), Color);
-  if (s != 0 && b < 79) PaintByte(row + b + 1, static_cast<Byte>(Mask << (8 - s)), Color);
+  PaintByte(Y, b, static_cast<Byte>(Mask >> s), Color);
+  if (s != 0 && b < 79) PaintByte(Y, b + 1, static_cast<Byte>(Mask << (8 - s)), Color);
 }
 
 void VertLine(Integer X, Integer Y1, Integer Y2, Byte Color) {
   if (!Open() || X < 0 || X > static_cast<Integer>(MaxX)) return;
   long y1 = Y1, y2 = Y2;
   if (!GfxCommon::ClipRun(y1, y2, MaxY)) return;
-  const long b = X >> 3;
-  const Byte m = static_cast<Byte>(0x80 >> (X & 7));
-  for (long y = y1; y <= y2; ++y) PaintByte(y * RowBytes + b, m, Color);
+  for (long y = y1; y <= y2; ++y) SetPix(X, y, Color);
 }
 
 void HorLine(Integer X1, Integer X2, Integer Y, Byte Color) {
@@ -367,7 +599,7 @@ void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte
   if (Dx < 0) Dx = -Dx;
   if (Dy < 0) Dy = -Dy;
   if (Dx == 0 && Dy == 0) {
-    WinPlot(GfxCommon::RoundL(X1), GfxCommon::RoundL(Y1), Color);
+    WinPlot(GfxCommon::RoundPixel(X1), GfxCommon::RoundPixel(Y1), Color);
     return;
   }
   // WinPutPixel shows only what lies strictly inside the window and on the screen.
@@ -377,14 +609,14 @@ void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte
       std::swap(X1, X2);
       std::swap(Y1, Y2);
     }
-    GfxCommon::RealLineSteps(GfxCommon::RoundL(X1), GfxCommon::RoundL(X2), Y1, (Y2 - Y1) / Dx,
+    GfxCommon::RealLineSteps(GfxCommon::RoundPixel(X1), GfxCommon::RoundPixel(X2), Y1, (Y2 - Y1) / Dx,
                              std::max<long>(WinMinX, 0), WinMaxX - 1L, plot);
   } else {
     if (Y2 < Y1) {
       std::swap(X1, X2);
       std::swap(Y1, Y2);
     }
-    GfxCommon::RealLineSteps(GfxCommon::RoundL(Y1), GfxCommon::RoundL(Y2), X1, (X2 - X1) / Dy,
+    GfxCommon::RealLineSteps(GfxCommon::RoundPixel(Y1), GfxCommon::RoundPixel(Y2), X1, (X2 - X1) / Dy,
                              std::max<long>(WinMinY, 0), WinMaxY - 1L,
                              [&](long y, long x) { plot(x, y); });
   }
@@ -414,8 +646,11 @@ void Circle(Integer X, Integer Y, Integer R, Byte Color) {
   // Every point lies within R of the centre in both directions: a circle wholly inside the
   // window and on the screen is painted without testing each point.
   const long x = X, y = Y, r = R;
-  if (Open() && x - r > WinMinX && x + r < WinMaxX && y - r > WinMinY && y + r < WinMaxY && x - r >= 0 &&
-      x + r <= MaxX && y - r >= 0 && y + r <= MaxY)
+  const bool inside = Open() && x - r > WinMinX && x + r < WinMaxX && y - r > WinMinY && y + r < WinMaxY &&
+                      x - r >= 0 && x + r <= MaxX && y - r >= 0 && y + r <= MaxY;
+  if (inside && InBatch(x - r, y - r) && InBatch(x + r, y + r))
+    walk([Color](long px, long py) { Chunky[py * 640 + px] = Color; });
+  else if (inside && !Batch.On)
     walk([paint = TPaint(Color)](long px, long py) { paint(py * RowBytes + (px >> 3), static_cast<Byte>(0x80 >> (px & 7))); });
   else
     walk([&](long px, long py) { WinPlot(px, py, Color); });
@@ -455,6 +690,7 @@ void GetBuf2(Integer X, Integer Y) { SaveStrip(Buf2, X, Y); }
 void PutBuf2(Integer X, Integer Y) { RestoreStrip(Buf2, X, Y); }
 
 void PutMouse(Integer X, Integer Y) {
+  FlushBatch();
   const int s = X & 7;
   const int lit = 15 - (Platform::Ticks() & 0xFF & 15);  // the row shown in colour 15
   ForStrip(X, Y, 3, [&](int r, int k, long addr) {
@@ -489,6 +725,7 @@ void SetMouseColor(Byte Color) {
 }
 
 bool BufferToBmp256(TText FileName) {
+  FlushBatch();
   Byte pal[1024] = {};
   for (int c = 0; c < 16; ++c) {
     pal[4 * c] = GfxCommon::To8Bit(BPal[c]);

@@ -93,6 +93,15 @@ void PutMouse(Integer X, Integer Y);
 void ReadMouse(TText FileName);  // empty name: the built-in arrow
 void SetMouseColor(Byte Color);
 
-bool BufferToBmp256(TText FileName);  // 640x480 8-bit BMP, safe save; false when not written whole
+bool BufferToBmp256(TText FileName);
+
+// A batch of drawing: from BeginBatch to EndBatch, what is painted inside the rectangle (widened
+// to whole bytes, cut to the screen) is kept one byte a pixel and put into the planes at the
+// end, with the same result as painting it directly; much faster for many lines. Reading the
+// planes through this unit (pixels, the cursor's areas, showing, saving) ends the batch first;
+// code that reads Buffer itself must end it. Fill 0..15: the batch starts with
+// Bar(X1, Y1, X2, Y2, Fill), cheaper than painting it.
+void BeginBatch(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Fill = -1);
+void EndBatch();  // 640x480 8-bit BMP, safe save; false when not written whole
 
 }  // namespace VGAGraph

@@ -729,19 +729,41 @@ std::string TempName() {
   return buf;
 }
 
+// Whether /proc shows the process's open files: the way every host can give an unnamed file a name.
+bool HaveProcFds() {
+  static const bool proc = access("/proc/self/fd", F_OK) == 0;
+  return proc;
+}
+
 // An open file as a path that linkat can give a name (null when /proc is not there).
 const char* FdPath(int Fd, char (&Buf)[40]) {
-  static const bool proc = access("/proc/self/fd", F_OK) == 0;
-  if (!proc) return nullptr;
+  if (!HaveProcFds()) return nullptr;
   std::snprintf(Buf, sizeof Buf, "/proc/self/fd/%d", Fd);
   return Buf;
+}
+
+// Gives the open unnamed file Fd the name Host; like every link it never replaces an entry (EEXIST).
+// Straight from the descriptor where the host allows that (newer kernels for the file's own opener,
+// older ones for a privileged process), which spares the walk through /proc; else, and from then on,
+// through its /proc path.
+int LinkUnnamed(int Fd, const std::string& Host) {
+  static bool direct = true;
+  if (direct) {
+    if (linkat(Fd, "", AT_FDCWD, Host.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EACCES) return errno;
+  }
+  char buf[40];
+  const char* from = FdPath(Fd, buf);
+  if (!from) return ENOENT;
+  if (linkat(AT_FDCWD, from, AT_FDCWD, Host.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+  direct = false;  // the descriptor alone was refused where its path was not
+  return 0;
 }
 
 // A new unnamed file in the folder of Host (none where the file system or the host cannot make
 // one): it has no entry at all until the commit links it in.
 int NewUnnamed(const std::string& host, mode_t Mode) {
-  char buf[40];
-  if (!FdPath(0, buf)) return -1;
+  if (!HaveProcFds()) return -1;
   return open(Parent(host).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
 }
 
@@ -889,12 +911,14 @@ int SaveCommit(const std::vector<int>& Handles) {
   // (linkat never replaces an entry); an old one is replaced by renaming a hidden name over it.
   auto place = [](TSaveFile& F) {
     if (F.Fd >= 0) {
-      char buf[40];
-      const char* from = FdPath(F.Fd, buf);
-      int r = from ? linkat(AT_FDCWD, from, AT_FDCWD, F.Target.c_str(), AT_SYMLINK_FOLLOW) : -1;
-      int err = r == 0 ? 0 : (from ? errno : ENOENT);
-      if (r != 0 && err == EEXIST) err = NewHidden(F.Target, F.Temp, nullptr, 0, from) == 0 ? 0 : EIO;
-      else if (r == 0) F.Temp.clear();
+      int err = LinkUnnamed(F.Fd, F.Target);
+      if (err == EEXIST) {
+        char buf[40];
+        const char* from = FdPath(F.Fd, buf);
+        err = from && NewHidden(F.Target, F.Temp, nullptr, 0, from) == 0 ? 0 : EIO;
+      } else if (err == 0) {
+        F.Temp.clear();
+      }
       const int closed = close(F.Fd);
       F.Fd = -1;
       if (err != 0) return err;

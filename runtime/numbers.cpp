@@ -15,7 +15,6 @@ Longint Saturate(double v) {
 }
 }  // namespace
 
-Longint Round(double x) { return Saturate(std::nearbyint(x)); }  // ties to even in the default mode
 Longint Trunc(double x) { return Saturate(std::trunc(x)); }
 Longint HRound(double x) { return Saturate(std::ceil(x)); }
 Longint LRound(double x) { return Saturate(std::floor(x)); }

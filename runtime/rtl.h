@@ -13,6 +13,9 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static_assert(std::numeric_limits<double>::is_iec559, "double must be IEEE 754");
 static_assert(FLT_EVAL_METHOD == 0, "expressions must be evaluated in their own type");
@@ -237,12 +240,29 @@ Longint ValInt(std::string_view s, int& Code);
 
 // ---------------------------------------------------------------------------------------------
 // Rounding. Results out of the 32-bit range saturate (never undefined behaviour).
-Longint Round(double x);   // nearest, ties to even
+Longint Round(double x);   // nearest, ties to even (inline below)
 Longint Trunc(double x);   // towards zero
 Longint HRound(double x);  // ceiling
 Longint LRound(double x);  // floor
 double Frac(double x);
 double Int(double x);
+
+// nearbyint: to nearest in the current mode (ties to even), but a zero result is always +0. In
+// the 32-bit range the conversion instruction itself rounds that way, without the call and the
+// saved floating-point environment.
+inline double RoundToInt(double x) {
+#if defined(__SSE2__)
+  if (x > -2147483648.5 && x < 2147483647.5) return static_cast<double>(_mm_cvtsd_si32(_mm_set_sd(x)));
+#endif
+  return __builtin_nearbyint(x);
+}
+
+inline Longint Round(double x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483647.0) return 2147483647;
+  if (x <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<Longint>(RoundToInt(x));
+}
 
 // ---------------------------------------------------------------------------------------------
 // The system's one random generator: s := s * 134775813 + 1 (mod 2^32) before every draw.
@@ -255,6 +275,7 @@ void Randomize();                 // seed from the time of day, as the original 
 // The simulation's own sine, cosine and arc tangent: the same bits on every machine and compiler.
 double Sin(double x);
 double Cos(double x);
+void SinCos(double x, double& S, double& C);  // S = Sin(x), C = Cos(x), one reduction for both
 double ArcTan(double x);
 double Sqrt(double x);  // IEEE square root (exact rounding)
 

@@ -178,7 +178,7 @@ int ReduceLarge(double ax, DD& r) {
 // ax > pi/4: r = ax - n * pi/2 with |r| about pi/4 at most; returns n mod 4.
 int Reduce(double ax, DD& r) {
   if (ax >= MediumLimit) return ReduceLarge(ax, r);
-  double k = std::nearbyint(ax * TwoOverPi);
+  double k = RoundToInt(ax * TwoOverPi);  // ax * 2/pi < 2^20: never a negative zero
   double t = ax - k * P1;  // exact
   DD s = TwoSum(t, -(k * P2));
   s = AddD(s, -(k * P3));
@@ -269,6 +269,27 @@ double Cos(double x) {
     case 2: return -CosK(r);
     default: return SinK(r);
   }
+}
+
+void SinCos(double x, double& S, double& C) {
+  const double ax = x < 0 ? -x : x;
+  // Where either one takes a shortcut, or for NaN and infinities, each on its own.
+  if (!(ax > Pio4) || ax > 1.7976931348623157e308) {
+    S = Sin(x);
+    C = Cos(x);
+    return;
+  }
+  DD r;
+  const int n = Reduce(ax, r);
+  const double s = SinK(r), c = CosK(r);
+  double v;
+  switch (n) {
+    case 0: v = s, C = c; break;
+    case 1: v = c, C = -s; break;
+    case 2: v = -s, C = -c; break;
+    default: v = -c, C = s; break;
+  }
+  S = x < 0 ? -v : v;
 }
 
 double ArcTan(double x) {

@@ -1,5 +1,8 @@
 // Models: the map seen from above on the 16-colour screen, for the editor's plan view and for
 // the overview maps of the editor and the game.
+#include <charconv>
+#include <string_view>
+
 #include "graphics/vgagraph.h"
 #include "track/models.h"
 
@@ -16,6 +19,22 @@ struct TView {
   double S;
   Longint PX(double x) const { return X1 + Rtl::Round((x - SX) * S); }
   Longint PY(double y) const { return Y1 + Rtl::Round((y - SY) * S); }
+  // Two columns (Base X1, Sh SX) or two rows at once: the same values as PX or PY.
+  void Pair(double a, double b, double Sh, Longint Base, Longint& A, Longint& B) const {
+#if defined(__SSE2__)
+    // Both products inside the 32-bit range (not NaN): one conversion, rounding as Round does.
+    const __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b, a), _mm_set1_pd(Sh)), _mm_set1_pd(S));
+    const __m128d in = _mm_and_pd(_mm_cmpgt_pd(v, _mm_set1_pd(-2147483648.0)), _mm_cmplt_pd(v, _mm_set1_pd(2147483647.0)));
+    if (_mm_movemask_pd(in) == 3) {
+      const __m128i r = _mm_cvtpd_epi32(v);
+      A = Base + _mm_cvtsi128_si32(r);
+      B = Base + _mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1));
+      return;
+    }
+#endif
+    A = Base + Rtl::Round((a - Sh) * S);
+    B = Base + Rtl::Round((b - Sh) * S);
+  }
   // Both ends on the same side outside the rectangle: nothing of the segment can show.
   bool Rejected(Longint ax, Longint ay, Longint bx, Longint by) const {
     return (ax < X1 && bx < X1) || (ay < Y1 && by < Y1) || (ax > X2 && bx > X2) || (ay > Y2 && by > Y2);
@@ -66,26 +85,32 @@ void EditorGrid(const TView& V) {
   }
 }
 
-Byte LineColour(Byte Kind, bool& Shown) {
-  Shown = true;
-  switch (Kind) {
-    case kFlat: return 2;
-    case kWall: return 6;
-    case kHWall: return 8;
-    case kArc: return 3;
-    default: Shown = false; return 0;  // a line carrying marks
+// The colour of a line by its whole Kind byte; 0: not drawn (a line carrying marks). A table:
+// the kinds of a map's lines follow no pattern a branch could learn.
+struct TLineColours {
+  Byte V[256] = {};
+  constexpr TLineColours() {
+    V[kFlat] = 2;
+    V[kWall] = 6;
+    V[kHWall] = 8;
+    V[kArc] = 3;
   }
-}
+};
+constexpr TLineColours LineColour;
 
 void Lines(const TView& V, bool Mini) {
   const TMap& L = *Map.DataL;
   const int n = L.Count < 0 ? 0 : (L.Count > MaxLines ? MaxLines : L.Count);
   for (int i = 0; i < n; ++i) {
     const TLine& l = L.Lines[i];
-    bool shown;
-    const Byte c = LineColour(l.Kind, shown);
-    const Longint ax = V.PX(l.X1), ay = V.PY(l.Y1), bx = V.PX(l.X2), by = V.PY(l.Y2);
-    if (V.Rejected(ax, ay, bx, by) || !shown) continue;
+    const Byte c = LineColour.V[l.Kind];
+    if (c == 0) continue;
+    // The rejection tests, the columns first: most lines outside lie beside the view.
+    Longint ax, bx, ay, by;
+    V.Pair(l.X1, l.X2, V.SX, V.X1, ax, bx);
+    if ((ax < V.X1 && bx < V.X1) || (ax > V.X2 && bx > V.X2)) continue;
+    V.Pair(l.Y1, l.Y2, V.SY, V.Y1, ay, by);
+    if (V.Rejected(ax, ay, bx, by)) continue;
     if (ax == bx && ay == by && !Mini)
       Circle32(ax, ay, 2, c);
     else
@@ -136,7 +161,8 @@ void Objects(const TView& V) {
     const TOneObject o = O.Points[i];
     const double x = o.X, y = o.Y, a = o.Angle;
     // Three sides of a 5 m square, turned by the object's angle.
-    const double c = Rtl::Cos(a), s = Rtl::Sin(a);
+    double s, c;
+    Rtl::SinCos(a, s, c);
     const double ux = 5 * c, uy = -5 * s;
     const double vx = -5 * s, vy = -5 * c;
     Longint tx = 0, ty = 0;
@@ -150,7 +176,11 @@ void Objects(const TView& V) {
       if (ty < V.Y1 + 1) ty = V.Y1 + 1;
       number = true;
     });
-    if (number) VGAGraph::OutTextXY(static_cast<Integer>(tx), static_cast<Integer>(ty), Rtl::IntToStr(o.Index + 1), 9);
+    if (number) {
+      char digits[12];
+      const auto end = std::to_chars(digits, digits + sizeof digits, o.Index + 1).ptr;
+      VGAGraph::OutTextXY(static_cast<Integer>(tx), static_cast<Integer>(ty), std::string_view(digits, end - digits), 9);
+    }
     Stroke(V, x, y, x + vx, y + vy, none);
     Stroke(V, x + ux + vx, y + uy + vy, x + vx, y + vy, none);
   }
@@ -167,7 +197,9 @@ void StandShow(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer SX, Integ
   WinMaxY = Y2;
   NormWin();
   const TView V{X1, Y1, X2, Y2, SX, SY, S};
-  Bar(X1, Y1, X2, Y2, 1);
+  // Everything but the object numbers stays inside the window: painted there as a batch, which
+  // starts with the background, Bar(X1, Y1, X2, Y2, 1).
+  BeginBatch(X1, Y1, X2, Y2, 1);
   if (!Mini) EditorGrid(V);
   if (Map.DataL) {
     Lines(V, Mini);
@@ -180,6 +212,7 @@ void StandShow(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer SX, Integ
       LongLine(X1, Y1 + 20 * i, X2, Y1 + 20 * i, 15);
       LongLine(X1 + 20 * i, Y1, X1 + 20 * i, Y2, 15);
     }
+  EndBatch();
   WinMinX = saved[0];
   WinMinY = saved[1];
   WinMaxX = saved[2];

@@ -176,6 +176,14 @@ int main(int argc, char** argv) {
     Map.DataL->Count = lines;
     std::printf("    of which the lines %.1f us (%.1f x), the objects %.1f us (%.1f x)\n", l / 1e3, l / planes, o / 1e3, o / planes);
   }
+  if (part('x')) {
+    const Rtl::Integer lines = Map.DataL->Count;
+    for (int n : {0, 1, 100, 1000, 5120}) {
+      Map.DataL->Count = static_cast<Rtl::Integer>(std::min<int>(n, lines));
+      std::printf("minimap with %d lines: %.1f us\n", n, BestNs(Runs, 50, minimap) / 1e3);
+    }
+    Map.DataL->Count = lines;
+  }
   if (part('c')) Report("(c) minimap of the same map, whole, 200 x 200", BestNs(Runs, 20, minimap), planes, 40);
   if (part('b')) {
     const int crossing = LongLineMap(50);

@@ -74,6 +74,13 @@ void VgaWinPlot(long long X, long long Y, Rtl::Byte C) {
   if (Fits16(X, Y)) VGAGraph::WinPutPixel(static_cast<Rtl::Integer>(X), static_cast<Rtl::Integer>(Y), C);
 }
 
+// Fills the planes with a pattern of Seed: painting must set and clear bits alike.
+void Noise(unsigned Seed) {
+  std::mt19937 g(Seed);
+  for (int p = 0; p < 4; ++p)
+    for (int i = 0; i < 38400; ++i) VGAGraph::Buffer[p][i] = static_cast<Rtl::Byte>(g());
+}
+
 std::vector<Rtl::Byte> Planes() {
   std::vector<Rtl::Byte> out;
   for (int p = 0; p < 4; ++p) out.insert(out.end(), VGAGraph::Buffer[p], VGAGraph::Buffer[p] + 38400);
@@ -131,11 +138,11 @@ TEST_F(Plain, SixteenColourLinesAndCirclesAreTheirPlainWalks) {
       else
         PlainBresenham(x1, y1, x2, y2, plot);
     };
-    // On a background of its own colour (the pixels painted and left alone both count).
-    VGAGraph::ClearBuffer();
+    // On a background of every colour (the pixels painted and left alone both count).
+    Noise(static_cast<unsigned>(n));
     fast();
     const auto got = Planes();
-    VGAGraph::ClearBuffer();
+    Noise(static_cast<unsigned>(n));
     plain();
     ASSERT_EQ(got, Planes()) << "case " << n << ": " << x1 << ", " << y1 << " - " << x2 << ", " << y2 << " r " << r
                              << " window " << VGAGraph::WinMinX << ", " << VGAGraph::WinMinY << " - "
@@ -163,6 +170,78 @@ TEST_F(Plain, SixteenColourLinesAndCirclesAreTheirPlainWalks) {
         PlainCircle(x, y, r, [](long long px, long long py) { VgaWinPlot(px, py, 9); });
         ASSERT_EQ(got, Planes()) << "circle at " << x << ", " << y << " in window " << w.MinX << ", " << w.MinY;
       }
+  VGAGraph::CloseGraph();
+}
+
+// A batch paints what direct painting does: random scenes of every 16-colour routine, on a
+// random background, drawn once directly and once in a batch whose rectangle is the window,
+// part of it, beyond the screen or elsewhere; reading a pixel halfway ends the batch there.
+TEST_F(Plain, SixteenColourBatchPaintsWhatDirectPaintingDoes) {
+  VGAGraph::UnitInit();
+  VGAGraph::InitGraph(VGAGraph::VGA_640X480);
+  // A font of its own: every glyph row has bits set.
+  for (int c = 0; c < 256; ++c)
+    for (int r = 0; r < 8; ++r) (*VGAGraph::Chars)[c][r] = static_cast<Rtl::Byte>(c * 37 + r * 91 + 1);
+  std::mt19937 g(23);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int n = 0; n < 400; ++n) {
+    RandomVgaWindow(g);
+    int bx1 = VGAGraph::WinMinX, by1 = VGAGraph::WinMinY, bx2 = VGAGraph::WinMaxX, by2 = VGAGraph::WinMaxY;
+    if (n % 3 == 1) {
+      bx1 = static_cast<int>(End(g, 640, 0)), bx2 = static_cast<int>(End(g, 640, 0));
+      by1 = static_cast<int>(End(g, 480, 0)), by2 = static_cast<int>(End(g, 480, 0));
+    }
+    const int read = n % 5 == 0 ? static_cast<int>(g() % 40) : -1;  // the step that reads a pixel
+    const int fill = n % 2 ? static_cast<int>(g() % 16) : -1;          // a batch that starts with a bar
+    const std::mt19937 scene = g;
+    std::vector<Rtl::Byte> planes[2];
+    for (int batch = 0; batch < 2; ++batch) {
+      std::mt19937 h = scene;
+      Noise(static_cast<unsigned>(n));
+      const auto B = [](int v) { return static_cast<Rtl::Integer>(v); };
+      if (batch)
+        VGAGraph::BeginBatch(B(bx1), B(by1), B(bx2), B(by2), B(fill));
+      else if (fill >= 0)
+        VGAGraph::Bar(B(bx1), B(by1), B(bx2), B(by2), static_cast<Rtl::Byte>(fill));
+      for (int step = 0; step < 40; ++step) {
+        const Rtl::Byte c = static_cast<Rtl::Byte>(h() % 16);
+        const auto I = [](long long v) { return static_cast<Rtl::Integer>(v); };
+        const long long x1 = End(h, 640, 0), y1 = End(h, 480, 0), x2 = End(h, 640, 0), y2 = End(h, 480, 0);
+        const long long far = h() % 2 ? 100000 : 2147483647;  // ends up to the 32-bit limits
+        switch (h() % 12) {
+          case 0: VGAGraph::Line(I(x1), I(y1), I(x2), I(y2), c); break;
+          case 1:
+            VGAGraph::LongLine(static_cast<Rtl::Longint>(End(h, 640, far)), static_cast<Rtl::Longint>(End(h, 480, far)),
+                               static_cast<Rtl::Longint>(x2), static_cast<Rtl::Longint>(y2), c);
+            break;
+          case 2: VGAGraph::ExLine(x1 + u(h), y1 + u(h), x2 + u(h), y2 + u(h), c); break;
+          case 3: VGAGraph::Circle(I(x1), I(y1), static_cast<Rtl::Integer>(h() % 30), c); break;
+          case 4: VGAGraph::PutPixel(I(x1), I(y1), c); break;
+          case 5: VGAGraph::WinPutPixel(I(x1), I(y1), c); break;
+          case 6: VGAGraph::FillOfsPixel(I(x1), I(y1), static_cast<Rtl::Byte>(h()), c); break;
+          case 7: VGAGraph::VertLine(I(x1), I(y1), I(y2), c); break;
+          case 8: VGAGraph::HorLine(I(x1), I(x2), I(y1), c); break;
+          case 9: VGAGraph::Bar(I(x1), I(y1), I(x2), I(y2), c); break;
+          case 10: VGAGraph::Rectangle(I(x1), I(y1), I(x2), I(y2), c); break;
+          default:
+            VGAGraph::Italic = h() % 2;
+            VGAGraph::OutTextXY(I(x1), I(y1), "12345", c);
+            VGAGraph::DownTextXY(I(x2), I(y2), "ab", c);
+            VGAGraph::Italic = false;
+            break;
+        }
+        if (step == read) {
+          const Rtl::Byte seen = VGAGraph::GetPixel(I(x2), I(y2));  // ends a batch: later steps paint directly
+          EXPECT_LT(seen, 16);
+        }
+      }
+      if (batch) VGAGraph::EndBatch();
+      planes[batch] = Planes();
+    }
+    ASSERT_EQ(planes[0], planes[1]) << "scene " << n << " batch " << bx1 << ", " << by1 << " - " << bx2 << ", " << by2
+                                    << " window " << VGAGraph::WinMinX << ", " << VGAGraph::WinMinY << " - "
+                                    << VGAGraph::WinMaxX << ", " << VGAGraph::WinMaxY;
+  }
   VGAGraph::CloseGraph();
 }
 

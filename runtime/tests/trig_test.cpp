@@ -158,4 +158,26 @@ TEST(Trig, SameBitsInEveryBuild) {
   EXPECT_EQ(h, 0x08ef6b351850e5bbULL);
 }
 
+// SinCos shares one reduction: both results keep the bits of Sin and Cos, in every quadrant,
+// at the shortcuts' edges, for negative zero, large arguments, infinities and NaN.
+TEST(Trig, SinCosIsSinAndCos) {
+  std::mt19937_64 gen(7);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::vector<double> xs = {0.0, -0.0, 0x1p-27, 0x1p-26, 0x1.921fb54442d18p-1, 0x1.921fb54442d19p-1,
+                            -0x1.921fb54442d19p-1, 1e6, 1e22, DBL_MAX, -DBL_MAX,
+                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (int i = 0; i < 20000; ++i) xs.push_back(i % 2 ? unit(gen) * 20.0 : std::ldexp(unit(gen), static_cast<int>(gen() % 90) - 30));
+  for (double x : xs) {
+    double s = 1, c = 1;
+    Rtl::SinCos(x, s, c);
+    const double es = Rtl::Sin(x), ec = Rtl::Cos(x);
+    if (std::isnan(es)) {
+      EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << x;
+      continue;
+    }
+    ASSERT_EQ(Bits(s), Bits(es)) << std::hexfloat << x;
+    ASSERT_EQ(Bits(c), Bits(ec)) << std::hexfloat << x;
+  }
+}
+
 }  // namespace
