@@ -30,6 +30,19 @@ Boolean CantSave() {
   return false;
 }
 
+// Count bytes of the open file F from its position into To; false when it ends before or fails.
+Boolean ReadBytes(Rtl::File& F, Byte* To, std::size_t Count) {
+  while (Count > 0) {
+    const Word n = static_cast<Word>(std::min<std::size_t>(Count, 0xFFFF));  // a block count is a Word
+    Word got = 0;
+    Rtl::BlockRead(F, To, n, &got);
+    if (Rtl::IOResult() != 0 || got != n) return false;
+    To += n;
+    Count -= n;
+  }
+  return true;
+}
+
 }  // namespace
 
 Boolean StoreRecord(const Rtl::String& FileName) {
@@ -38,6 +51,14 @@ Boolean StoreRecord(const Rtl::String& FileName) {
   // A name with nothing before its extension cannot be made on DOS.
   const std::string base = name.substr(folder.size());
   if (base.empty() || base[0] == '.') return CantSave();
+
+  // The record's four files are the track's as the map unit saves it, with the header and the
+  // commands behind the map file; each is written in one piece, all four in one save and put in
+  // place together.
+  std::vector<Byte> data[4];
+  Models::MapFiles(data);
+  const std::size_t mapBytes = data[0].size();
+  WriteRecordTo(data[0]);
   // "tmp.rec" must hold this run and nothing else (a stale one would head the record).
   Rtl::File cmds;
   Rtl::Assign(cmds, TmpRec.View());
@@ -45,31 +66,28 @@ Boolean StoreRecord(const Rtl::String& FileName) {
   if (Rtl::IOResult() != 0) return CantSave();
   const Longint cmdBytes = 4 * static_cast<Longint>(Gamer->Takts);
   Boolean ok = Rtl::FileSize(cmds) == cmdBytes && Rtl::IOResult() == 0;
-
-  // The record's four files are the track's as the map unit saves it, with the header and the
-  // commands behind the map file; they are made in one save and put in place together.
   if (ok) {
-    std::vector<Byte> data[4];
-    Models::MapFiles(data);
-    const std::size_t mapBytes = data[0].size();
-    WriteRecordTo(data[0]);
+    const std::size_t at = data[0].size();
+    data[0].resize(at + static_cast<std::size_t>(cmdBytes));
+    ok = ReadBytes(cmds, data[0].data() + at, static_cast<std::size_t>(cmdBytes));
+  }
+  Rtl::Close(cmds);
+  Rtl::IOResult();
+
+  if (ok) {
     const std::string targets[4] = {name, Models::CompanionName(FileName, "D3D"),
                                     Models::CompanionName(FileName, "RCM"), Models::CompanionName(FileName, "RCT")};
     const std::string_view t[4] = {targets[0], targets[1], targets[2], targets[3]};
     Rtl::TSafeSave save;
     ok = Rtl::BeginSave(save, t, 4);
-    for (int k = 0; k < 4 && ok; ++k) {
+    for (int k = 0; k < 4 && ok; ++k)
       ok = Rtl::SaveWrite(save, k, data[k].data(), static_cast<std::uint32_t>(data[k].size()));
-      if (k == 0 && ok) ok = Rtl::SaveCopy(save, 0, cmds, static_cast<std::uint32_t>(cmdBytes));
-    }
     // Read back: the map, the header and every command of the run.
     const Longint want = static_cast<Longint>(mapBytes) + 34 + Gamer->Name.Length() + cmdBytes;
     ok = ok && Rtl::FileSize(save.F[0]) == want && Rtl::IOResult() == 0;
     ok = ok && Rtl::CommitSave(save);
     if (!ok) Rtl::AbortSave(save);
   }
-  Rtl::Close(cmds);
-  Rtl::IOResult();
   return ok ? true : CantSave();
 }
 

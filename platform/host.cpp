@@ -524,37 +524,6 @@ int FileWrite(int Handle, const void* Buf, std::uint32_t Count, std::uint32_t& P
   return 0;
 }
 
-int FileCopy(int From, int To, std::uint32_t Count, std::uint32_t& Copied) {
-  Copied = 0;
-  const int i = Slot(From), o = Slot(To);
-  if (i < 0 || o < 0) return 6;
-  // The kernel copies without the bytes passing through here. Where it cannot (another kind of
-  // file system, an old kernel, a handle of the wrong mode), and at the end of From, the rest
-  // goes through a buffer, which also tells the end from an error.
-  bool kernel = true;
-  while (Copied < Count) {
-    if (kernel) {
-      const ssize_t n = copy_file_range(gFds[i], nullptr, gFds[o], nullptr, Count - Copied, 0);
-      if (n > 0) {
-        Copied += static_cast<std::uint32_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == ENOSPC || errno == EDQUOT)) return 0;  // a short count, as FileWrite
-      kernel = false;
-      continue;
-    }
-    unsigned char buf[65536];
-    std::uint32_t got = 0, put = 0;
-    if (int e = FileRead(From, buf, std::min<std::uint32_t>(sizeof buf, Count - Copied), got)) return e;
-    if (got == 0) break;
-    const int e = FileWrite(To, buf, got, put);
-    Copied += put;
-    if (e != 0 || put < got) return e;
-  }
-  return 0;
-}
-
 int FileSeek(int Handle, std::uint32_t Pos) {
   int i = Slot(Handle);
   if (i < 0) return 6;

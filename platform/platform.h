@@ -145,9 +145,6 @@ int FileOpen(std::string_view DosName, OpenMode M, int& Handle);
 int FileCreate(std::string_view DosName, int& Handle);  // create or truncate, read and write
 int FileRead(int Handle, void* Buf, std::uint32_t Count, std::uint32_t& Got);
 int FileWrite(int Handle, const void* Buf, std::uint32_t Count, std::uint32_t& Put);
-// Count bytes from From's position to To's, both moved on; Copied is short at the end of From
-// and on a full disk (as FileWrite).
-int FileCopy(int From, int To, std::uint32_t Count, std::uint32_t& Copied);
 int FileSeek(int Handle, std::uint32_t Pos);
 int FileTell(int Handle, std::uint32_t& Pos);
 int FileSize(int Handle, std::uint32_t& Size);

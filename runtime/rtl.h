@@ -365,9 +365,6 @@ Boolean BeginSave(TSafeSave& S, std::initializer_list<std::string_view> DosTarge
 // Count bytes (any number) to the end of S.F[K]'s written part at its position; false, and the
 // save marked failed, on a write error or a full disk.
 Boolean SaveWrite(TSafeSave& S, int K, const void* Buf, std::uint32_t Count);
-// Count bytes of the open file From, from its position on, the same way (the host copies them
-// itself where it can); false, and the save marked failed, when From ends before or a write fails.
-Boolean SaveCopy(TSafeSave& S, int K, File& From, std::uint32_t Count);
 Boolean CommitSave(TSafeSave& S);
 void AbortSave(TSafeSave& S);
 

@@ -77,23 +77,6 @@ Boolean SaveWrite(TSafeSave& S, int K, const void* Buf, std::uint32_t Count) {
   return true;
 }
 
-Boolean SaveCopy(TSafeSave& S, int K, File& From, std::uint32_t Count) {
-  const int closed = From.Mode == FileMode::Closed ? 103 : (From.Mode == FileMode::Output ? 104 : 0);
-  if (K < 0 || K >= S.Count || S.Failed || closed != 0) {
-    S.Failed = true;
-    if (closed != 0) SetIOResult(closed);
-    return false;
-  }
-  std::uint32_t copied = 0;
-  const int e = Platform::FileCopy(From.Handle, S.Handles[K], Count, copied);
-  if (e != 0 || copied != Count) {
-    S.Failed = true;
-    SetIOResult(e != 0 ? e : 101);
-    return false;
-  }
-  return true;
-}
-
 Boolean CommitSave(TSafeSave& S) {
   if (S.Count == 0) {
     SetIOResult(103);

@@ -84,13 +84,6 @@ Integer ReadLimited(Integer M) {
   return v;
 }
 
-void PutByte(std::vector<Byte>& Out, Byte B) { Out.push_back(B); }
-
-void PutWord(std::vector<Byte>& Out, Word W) {
-  Out.push_back(static_cast<Byte>(W & 0xFF));
-  Out.push_back(static_cast<Byte>(W >> 8));
-}
-
 void PutDouble(std::vector<Byte>& Out, double D) {
   std::uint64_t u;
   std::memcpy(&u, &D, 8);

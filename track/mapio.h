@@ -15,8 +15,11 @@ Word ReadWord();
 // A signed 16-bit value through ByteRead, kept within 0..M.
 Integer ReadLimited(Integer M);
 
-void PutByte(std::vector<Byte>& Out, Byte B);
-void PutWord(std::vector<Byte>& Out, Word W);
+inline void PutByte(std::vector<Byte>& Out, Byte B) { Out.push_back(B); }
+inline void PutWord(std::vector<Byte>& Out, Word W) {
+  Out.push_back(static_cast<Byte>(W & 0xFF));
+  Out.push_back(static_cast<Byte>(W >> 8));
+}
 void PutDouble(std::vector<Byte>& Out, double D);
 // The map-file section of Map, as StandWrite stores it.
 void PutMapSection(std::vector<Byte>& Out);

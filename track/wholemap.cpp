@@ -127,8 +127,12 @@ int CompareLines(const TLine& A, const TLine& B) {
 // Whether the lines already stand in strictly rising order: then it is the only order a sort
 // can give them (no two compare equal), and sorting would leave every line where it is.
 static bool StrictlyInOrder(const TLine* A, int Count) {
-  for (int i = 1; i < Count; ++i)
-    if (LineKey(A[i - 1]) >= LineKey(A[i])) return false;
+  std::uint64_t last = Count > 0 ? LineKey(A[0]) : 0;
+  for (int i = 1; i < Count; ++i) {
+    const std::uint64_t key = LineKey(A[i]);
+    if (key <= last) return false;
+    last = key;
+  }
   return true;
 }
 

@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 
-#include "platform/platform.h"
 #include "runtime/rtl.h"
 #include "runtime/tests/tempdir.h"
 
@@ -184,64 +183,6 @@ TEST_F(SafeSave, LinksAreReplacedNotFollowedAndPermissionsKept) {
   EXPECT_FALSE(fs::is_symlink(Dir / "LINK.TXT"));
   EXPECT_EQ(Read("LINK.TXT"), "new");
   EXPECT_EQ(fs::status(Dir / "MINE.TXT").permissions(), fs::perms::owner_read | fs::perms::owner_write);
-}
-
-// An open file's bytes copied into a save from where its reader stands, between written parts;
-// a source that ends early, is closed or cannot be read fails the save, and the old file stays.
-TEST_F(SafeSave, CopiesFromAnOpenFile) {
-  std::string big(150000, '\0');
-  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
-  Touch("SRC.DAT", big);
-  Touch("OUT.DAT", "old");
-  Rtl::File src;
-  Rtl::Assign(src, "SRC.DAT");
-  Rtl::Reset(src, 1);
-  ASSERT_EQ(IOResult(), 0);
-  Rtl::Seek(src, 3);
-  {
-    Rtl::TSafeSave S;
-    ASSERT_TRUE(Rtl::BeginSave(S, {"OUT.DAT"}));
-    Put(S, 0, "head");
-    ASSERT_TRUE(Rtl::SaveCopy(S, 0, src, static_cast<std::uint32_t>(big.size() - 3)));
-    Put(S, 0, "tail");
-    EXPECT_EQ(Rtl::FilePos(src), static_cast<Rtl::Longint>(big.size()));
-    ASSERT_TRUE(Rtl::CommitSave(S));
-  }
-  EXPECT_EQ(Read("OUT.DAT"), "head" + big.substr(3) + "tail");
-  Touch("OUT.DAT", "old");
-
-  int writeOnly = -1;  // a handle of the source that cannot read
-  ASSERT_EQ(Platform::FileOpen("SRC.DAT", Platform::OpenMode::Write, writeOnly), 0);
-  struct Case {
-    const char* What;
-    Rtl::Longint At;  // where the source stands; -1: closed; -2: the write-only handle
-    std::uint32_t Count;
-    int Code;
-  };
-  const Case cases[] = {
-      {"one byte past the end", static_cast<Rtl::Longint>(big.size()) - 10, 11, 101},
-      {"at the end", static_cast<Rtl::Longint>(big.size()), 1, 101},
-      {"closed", -1, 1, 103},
-      {"not readable", -2, 5, 6},
-  };
-  for (const Case& c : cases) {
-    Rtl::File from = src;
-    if (c.At >= 0) Rtl::Seek(from, c.At);
-    if (c.At == -1) from = Rtl::File();
-    if (c.At == -2) from.Handle = writeOnly;
-    Rtl::TSafeSave S;
-    ASSERT_TRUE(Rtl::BeginSave(S, {"OUT.DAT"}));
-    EXPECT_FALSE(Rtl::SaveCopy(S, 0, from, c.Count)) << c.What;
-    EXPECT_EQ(IOResult(), c.Code) << c.What;
-    EXPECT_TRUE(S.Failed) << c.What;
-    EXPECT_FALSE(Rtl::CommitSave(S)) << c.What;
-    IOResult();
-    EXPECT_EQ(Read("OUT.DAT"), "old") << c.What;
-    EXPECT_EQ(Entries(), (std::set<std::string>{"OUT.DAT", "SRC.DAT"})) << c.What;
-  }
-  Platform::FileClose(writeOnly);
-  Rtl::Close(src);
-  EXPECT_EQ(Read("SRC.DAT"), big);
 }
 
 }  // namespace
