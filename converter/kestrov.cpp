@@ -37,42 +37,45 @@ std::string Folded(const Rtl::String& Name) {
 // The copy buffer, made once for the whole run.
 Byte Buf[32768];
 
-// Copies the input (open, Size bytes) to the texture with "TX" as its first two bytes.
+// Copies the input (open, Size bytes) to the texture with "TX" as its first two bytes. Its first
+// Part bytes have been asked for already, Got of them are in Buf.
 // 0 when every byte was read and written, 1 on a read error, 2 on a write error.
-int CopyTexture() {
+int CopyTexture(Word Part, Word Got) {
   Longint Done = 0;
-  while (Done < Size) {
-    Word Part = Size - Done > Longint(sizeof Buf) ? Word(sizeof Buf) : Word(Size - Done);
-    Word Got = 0;
-    Rtl::BlockRead(F1, Buf, Part, &Got);
-    if (Rtl::IOResult() != 0 || Got != Part) return 1;
+  for (;;) {
+    if (Got < Part) return 1;
     if (Done == 0) {
       Buf[0] = 84;  // "T"
       if (Part > 1) Buf[1] = 88;  // "X"
     }
     if (!Rtl::SaveWrite(F2, 0, Buf, Part)) return 2;
     Done += Part;
+    if (Done >= Size) return 0;
+    Part = Size - Done > Longint(sizeof Buf) ? Word(sizeof Buf) : Word(Size - Done);
+    Rtl::BlockRead(F1, Buf, Part, &Got);
+    if (Rtl::IOResult() != 0) return 1;
   }
-  return 0;
 }
 
 // Converts one entry; the text that follows its name on the console.
-// One open serves the picture test and the copy: a file that cannot be opened is no usable picture.
+// One open and one read serve the picture test and the start of the copy: the first block holds
+// the header (a file shorter than a header reads as 0 past its end), and a file that cannot be
+// opened is no usable picture.
 const char* Convert() {
   Rtl::IOResult();
   Rtl::Assign(F1, S.View());
   Rtl::Reset(F1, 1);
   if (Rtl::IOResult() != 0) return "-p";
-  if (!Pictures::IsPictureFile(F1, Size)) {
+  Size = Rtl::FileSize(F1);
+  Rtl::IOResult();
+  const Word First = Size > Longint(sizeof Buf) ? Word(sizeof Buf) : Word(Size);
+  Word Got = 0;
+  Rtl::BlockRead(F1, Buf, First < 54 ? 54 : First, &Got);
+  const bool ReadOk = Rtl::IOResult() == 0;
+  if (!Pictures::IsPictureHead(Buf, Size)) {
     Rtl::Close(F1);
     Rtl::IOResult();
     return "-p";
-  }
-  Rtl::Seek(F1, 0);
-  if (Rtl::IOResult() != 0) {
-    Rtl::Close(F1);
-    Rtl::IOResult();
-    return "-r";
   }
   Rtl::String Out = Rtl::Copy(S.View(), 1, S.Length() > 3 ? S.Length() - 3 : 0);
   Out += "txr";
@@ -82,7 +85,7 @@ const char* Convert() {
     Rtl::IOResult();
     return "-w";
   }
-  const int Copied = CopyTexture();
+  const int Copied = ReadOk ? CopyTexture(First, Got) : 1;
   Rtl::Close(F1);
   Rtl::IOResult();
   if (Copied != 0) {

@@ -85,9 +85,7 @@ Longint GetLong(const Byte* P) {
 }
 Word GetWord(const Byte* P) { return static_cast<Word>(P[0] | (P[1] << 8)); }
 
-void ReadHeader(Rtl::File& F, THeader& H) {
-  Byte B[54];
-  ReadBytes(F, B, 54);
+void ParseHeader(const Byte* B, THeader& H) {
   H.Sig[0] = B[0];
   H.Sig[1] = B[1];
   H.FileSize = GetLong(B + 2);
@@ -98,6 +96,12 @@ void ReadHeader(Rtl::File& F, THeader& H) {
   H.Planes = GetWord(B + 26);
   H.Bits = GetWord(B + 28);
   H.Compression = GetLong(B + 30);
+}
+
+void ReadHeader(Rtl::File& F, THeader& H) {
+  Byte B[54];
+  ReadBytes(F, B, 54);
+  ParseHeader(B, H);
 }
 
 Boolean SigIs(const THeader& H, const char* S) { return H.Sig[0] == Byte(S[0]) && H.Sig[1] == Byte(S[1]); }
@@ -267,10 +271,9 @@ Boolean IsTexture(const Rtl::String& FileName, Longint& X, Longint& Y) {
   return Ok;
 }
 
-Boolean IsPictureFile(Rtl::File& F, Longint& Size) {
+Boolean IsPictureHead(const Byte* Head, Longint Size) {
   THeader H;
-  ReadHeader(F, H);
-  Size = LengthOf(F);
+  ParseHeader(Head, H);
   // The product is formed wide: two large sides must not wrap round into a small one.
   return SigIs(H, "BM") && H.FileSize == Size && static_cast<std::int64_t>(H.X) * H.Y < 65536 && H.Planes == 1 &&
          H.Bits == 8 && H.Compression == 0;
@@ -279,8 +282,9 @@ Boolean IsPictureFile(Rtl::File& F, Longint& Size) {
 Boolean IsPicture(const Rtl::String& FileName) {
   Rtl::File F;
   if (!OpenRead(F, FileName)) return false;
-  Longint Size;
-  const Boolean Ok = IsPictureFile(F, Size);
+  Byte Head[54];
+  ReadBytes(F, Head, 54);
+  const Boolean Ok = IsPictureHead(Head, LengthOf(F));
   CloseFile(F);
   return Ok;
 }

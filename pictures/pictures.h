@@ -49,9 +49,9 @@ Boolean LoadPicture(PPicture& Picture, const Rtl::String& FileName);
 Boolean IsTexture(const Rtl::String& FileName, Longint& X, Longint& Y);
 // A usable 256-colour BMP (the converter's test; header size and powers of two not checked).
 Boolean IsPicture(const Rtl::String& FileName);
-// The test of IsPicture on a byte file open at its start (it reads the header); Size is the
-// file's length. A program that goes on to read the file opens it only once.
-Boolean IsPictureFile(Rtl::File& F, Longint& Size);
+// The test of IsPicture on the first 54 bytes of a file (0 past its end) and the file's length, so
+// that a program that goes on to read the file opens and reads it only once.
+Boolean IsPictureHead(const Byte* Head, Longint Size);
 // Releases every pixel block and the record; Picture becomes nil. Nil is ignored.
 void FreePicture(PPicture& Picture);
 // Recodes level 0 of a valid picture from 8x8x4 to 7x7x4 colour codes.

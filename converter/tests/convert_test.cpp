@@ -89,6 +89,16 @@ TEST_F(Convert, AFolderWithAMix) {
   WriteFile(Dir / "R.BMP", F);
   WriteFile(Dir / "R.txr", Bytes(10, 0x33));  // a read-only texture: kept, as creating it fails
   fs::permissions(Dir / "R.txr", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // A header cut short after its bit count: the fields past the end read as 0, so it passes the test
+  // and its 30 bytes become a texture, whatever the entry before it (SH.BMP) left in the buffers.
+  WriteFile(Dir / "SH.BMP", Bytes(64, 0xFF));
+  Bytes Short(30, 0);
+  Short[0] = 'B';
+  Short[1] = 'M';
+  Short[2] = 30;
+  Short[26] = 1;
+  Short[28] = 8;
+  WriteFile(Dir / "SHORT.BMP", Short);
   WriteFile(Dir / "NOTE.TXT", Bytes{'x'});
   WriteFile(Dir / "LONGFILENAME.BMP", A);  // not an 8.3 name: converted under its short alias
   const std::string Long = AliasIn(Dir, "LONGFILENAME.BMP");
@@ -100,7 +110,7 @@ TEST_F(Convert, AFolderWithAMix) {
   EXPECT_EQ(Run(Lines, &Order), 0);
   EXPECT_EQ(Lines, (std::set<std::string>{"A.BMP+", "B.BMP+", "C.BMP+", "low.bmp+", "BIG.BMP+", "D16.BMP-p", "D24.BMP-p",
                                           "SIZE.BMP-p", "TX.BMP-p", "X.BMP-p", "E.BMP+", "F.BMP-w",
-                                          "R.BMP-w", Long + "+"}));
+                                          "R.BMP-w", "SH.BMP-p", "SHORT.BMP+", Long + "+"}));
   EXPECT_EQ(Order.size(), Lines.size());  // one line per entry
 
   EXPECT_EQ(ReadFile(Dir / "A.txr"), AsTexture(A));
@@ -112,6 +122,7 @@ TEST_F(Convert, AFolderWithAMix) {
   EXPECT_TRUE(fs::is_directory(Dir / "F.txr"));
   EXPECT_EQ(ReadFile(Dir / "R.txr"), Bytes(10, 0x33));
   EXPECT_EQ(ReadFile(Dir / LongTxr), AsTexture(A));
+  EXPECT_EQ(ReadFile(Dir / "SHORT.txr"), AsTexture(Short));
   EXPECT_EQ(ReadFile(Dir / "A.BMP"), A);  // the pictures are not touched
 
   // Nothing else was written: no texture for a refused picture, no temporary file left.
@@ -120,7 +131,7 @@ TEST_F(Convert, AFolderWithAMix) {
   EXPECT_EQ(Names, (std::set<std::string>{"A.BMP", "B.BMP", "C.BMP", "low.bmp", "D16.BMP", "D24.BMP", "SIZE.BMP",
                                           "TX.BMP", "X.BMP", "E.BMP", "E.txr", "F.BMP", "F.txr", "NOTE.TXT",
                                           "LONGFILENAME.BMP", LongTxr, "A.txr", "B.txr", "C.txr", "low.txr", "R.BMP", "BIG.BMP", "BIG.txr",
-                                          "R.txr"}));
+                                          "R.txr", "SH.BMP", "SHORT.BMP", "SHORT.txr"}));
 
   // The textures made of power-of-two pictures pass the texture test; the others load only.
   Rtl::Longint X, Y;
