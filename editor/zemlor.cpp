@@ -314,6 +314,11 @@ Byte CountXFor(Byte CountY) {
 void RemakeSnapedLines() {
   Models::TMap& D = *Map.DataL;
   for (Integer i = 0; i < D.Count; ++i) {
+    // Four lines to a mark byte: empty bytes are passed over whole.
+    if ((i & 3) == 0 && Map.SnapLine[i >> 2] == 0) {
+      i = static_cast<Integer>(i + 3);
+      continue;
+    }
     if (!Models::LineMarked(i)) continue;
     Map.SelectedLine = i;
     GetQuotient(TextureName(D.Lines[i].Texture));

@@ -255,7 +255,21 @@ void PlanarWalk(const GfxCommon::TWalk& W, Byte Color) {
 
 // Bresenham's line through WinPutPixel: only the part strictly inside the window and on the
 // screen is walked, each of its points painted directly.
-void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color) {
+// Every other line: cut to the box, then walked in the planes, or in the batch's copy when the
+// box lies in it, or point by point. Kept apart so the common case above stays small.
+[[gnu::noinline]] void ClipAndWalk(long long X1, long long Y1, long long X2, long long Y2, long long xMin, long long yMin,
+                                   long long xMax, long long yMax, Byte Color) {
+  GfxCommon::TWalk w;
+  if (!GfxCommon::ClipWalk(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, w)) return;
+  if (!Batch.On)
+    PlanarWalk(w, Color);
+  else if (!(InBatch(xMin, yMin) && InBatch(xMax, yMax)))
+    ClippedWalk(w, [Color](long long x, long long y) { SetPix(static_cast<long>(x), static_cast<long>(y), Color); });
+  else
+    ChunkyWalk(w, Color);
+}
+
+inline void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color) {
   if (!Open()) return;
   const long long xMin = std::max<long long>(WinMinX + 1LL, 0), xMax = std::min<long long>(WinMaxX - 1LL, MaxX);
   const long long yMin = std::max<long long>(WinMinY + 1LL, 0), yMax = std::min<long long>(WinMaxY - 1LL, MaxY);
@@ -279,14 +293,7 @@ void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color)
     }
     return;
   }
-  GfxCommon::TWalk w;
-  if (!GfxCommon::ClipWalk(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, w)) return;
-  if (!Batch.On)
-    PlanarWalk(w, Color);
-  else if (!(InBatch(xMin, yMin) && InBatch(xMax, yMax)))
-    ClippedWalk(w, [Color](long long x, long long y) { SetPix(static_cast<long>(x), static_cast<long>(y), Color); });
-  else
-    ChunkyWalk(w, Color);
+  ClipAndWalk(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, Color);
 }
 
 // Pixels X1..X2 (ordered, on the screen) of row Y straight into the planes: masked end bytes,

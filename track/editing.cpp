@@ -271,6 +271,11 @@ void SnapNearestVertexes(Integer X, Integer Y, Boolean First) {
     return;
   }
   for (int i = 0; i < D.Count; ++i) {
+    // A mark byte holds both ends of four lines: most are empty while one vertex moves.
+    if ((i & 3) == 0 && Map.SnapLine[i >> 2] == 0) {
+      i += 3;
+      continue;
+    }
     TLine& L = D.Lines[i];
     if (GetMark(Map.SnapLine, 2 * i)) {
       L.X1 = X;
