@@ -52,13 +52,6 @@ Boolean StoreRecord(const Rtl::String& FileName) {
   const std::string base = name.substr(folder.size());
   if (base.empty() || base[0] == '.') return CantSave();
 
-  // The record's four files are the track's as the map unit saves it, with the header and the
-  // commands behind the map file; each is written in one piece, all four in one save and put in
-  // place together.
-  std::vector<Byte> data[4];
-  Models::MapFiles(data);
-  const std::size_t mapBytes = data[0].size();
-  WriteRecordTo(data[0]);
   // "tmp.rec" must hold this run and nothing else (a stale one would head the record).
   Rtl::File cmds;
   Rtl::Assign(cmds, TmpRec.View());
@@ -66,7 +59,16 @@ Boolean StoreRecord(const Rtl::String& FileName) {
   if (Rtl::IOResult() != 0) return CantSave();
   const Longint cmdBytes = 4 * static_cast<Longint>(Gamer->Takts);
   Boolean ok = Rtl::FileSize(cmds) == cmdBytes && Rtl::IOResult() == 0;
+
+  // The record's four files are the track's as the map unit saves it (which sorts the loaded
+  // track's lines), with the header and the commands behind the map file; each is written in one
+  // piece, all four in one save and put in place together.
+  std::vector<Byte> data[4];
+  std::size_t mapBytes = 0;
   if (ok) {
+    Models::MapFiles(data);
+    mapBytes = data[0].size();
+    WriteRecordTo(data[0]);
     const std::size_t at = data[0].size();
     data[0].resize(at + static_cast<std::size_t>(cmdBytes));
     ok = ReadBytes(cmds, data[0].data() + at, static_cast<std::size_t>(cmdBytes));

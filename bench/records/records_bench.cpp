@@ -115,26 +115,20 @@ int main(int argc, char** argv) {
   const auto copy = [] {
     for (const char* p : Parts) fs::copy_file(p, std::string(p) + ".copy", fs::copy_options::overwrite_existing);
   };
+  const double tStoreNew = Best(Runs, store, dropRecord);
+  const double tStoreAgain = Best(Runs, store);
+  if (!stored) {
+    std::printf("the record was not stored\n");
+    return 1;
+  }
+  const double tCopyNew = Best(Runs, copy, dropCopies);
   // Replacing safely the plain way: each copy made under a new name, then renamed over the old.
-  const auto copyOver = [] {
+  const double tCopyAgain = Best(Runs, [] {
     for (const char* p : Parts) {
       fs::copy_file(p, std::string(p) + ".new", fs::copy_options::overwrite_existing);
       fs::rename(std::string(p) + ".new", std::string(p) + ".copy");
     }
-  };
-  // Each store and its reference alternate, so that a busy machine slows both alike.
-  double tStoreNew = 1e30, tCopyNew = 1e30, tStoreAgain = 1e30, tCopyAgain = 1e30;
-  for (int i = 0; i < 2 * Runs; ++i) {
-    const bool again = i >= Runs;
-    double& tStore = again ? tStoreAgain : tStoreNew;
-    double& tCopy = again ? tCopyAgain : tCopyNew;
-    tStore = std::min(tStore, again ? Best(1, store) : Best(1, store, dropRecord));
-    if (!stored) {
-      std::printf("the record was not stored\n");
-      return 1;
-    }
-    tCopy = std::min(tCopy, again ? Best(1, copyOver) : Best(1, copy, dropCopies));
-  }
+  });
   std::uintmax_t bytes = 0;
   for (const char* p : Parts) bytes += fs::file_size(p);
   std::printf("record of %ld steps: %ju bytes in four files\n", static_cast<long>(CircleRun::RunSteps), bytes);
