@@ -2,9 +2,16 @@
 // refusal before anything is created; nothing left behind by a failure.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -183,6 +190,42 @@ TEST_F(SafeSave, LinksAreReplacedNotFollowedAndPermissionsKept) {
   EXPECT_FALSE(fs::is_symlink(Dir / "LINK.TXT"));
   EXPECT_EQ(Read("LINK.TXT"), "new");
   EXPECT_EQ(fs::status(Dir / "MINE.TXT").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Where the host refuses to link an unnamed file straight from its descriptor (older kernels, for
+// a process without the right to look up any file), the save links it through its /proc path, for
+// this save and the ones after it. The refusal is made with a system call filter, in a child: its
+// exit code tells which step failed.
+int SaveTwiceWithoutDirectLinks() {
+  struct sock_filter Code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 3),
+      // The low half of the flags argument.
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<std::uint32_t>(offsetof(struct seccomp_data, args[4]) +
+                                                                    (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0))),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, AT_EMPTY_PATH, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOENT),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog Prog = {static_cast<unsigned short>(sizeof Code / sizeof Code[0]), Code};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Prog) != 0) return 3;
+  const int Fd = open(".", O_TMPFILE | O_RDWR, 0600);
+  const bool Refused = linkat(Fd, "", AT_FDCWD, "probe", AT_EMPTY_PATH) != 0 && errno == ENOENT;
+  close(Fd);
+  if (!Refused) return 4;
+  for (const char* Name : {"A.TXT", "B.TXT"}) {
+    Rtl::TSafeSave S;
+    if (!Rtl::BeginSave(S, {Name}) || !Rtl::SaveWrite(S, 0, Name, 1) || !Rtl::CommitSave(S)) return 5;
+  }
+  return 0;
+}
+
+TEST_F(SafeSave, LinksThroughProcWhereTheDescriptorAloneIsRefused) {
+  if (!UnnamedFiles()) GTEST_SKIP() << "no unnamed files here";
+  EXPECT_EXIT(std::_Exit(SaveTwiceWithoutDirectLinks()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Read("A.TXT"), "A");
+  EXPECT_EQ(Read("B.TXT"), "B");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"A.TXT", "B.TXT"}));
 }
 
 }  // namespace
