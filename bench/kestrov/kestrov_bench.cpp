@@ -67,8 +67,10 @@ int main(int argc, char** argv) {
     Start = std::min(Start, Seconds("cd " + None.string() + " && " + Kestrov + " --headless " +
                                     (Root / "none.scr").string() + " > /dev/null"));
 
+  // Rounds alternate cp and the converter; the best of each counts, so that a round that meets the
+  // file system's own writeback or another program's burst is not taken for the figure.
   double Best = 1e9, BestCp = 1e9;
-  for (int Round = 0; Round < 3; ++Round) {
+  for (int Round = 0; Round < 5; ++Round) {
     fs::remove_all(Copy);
     fs::create_directories(Copy);
     BestCp = std::min(BestCp, Seconds("cp " + Src.string() + "/*.BMP " + Copy.string() + "/"));
