@@ -60,6 +60,8 @@ TBatch Batch;
 alignas(64) Byte Chunky[480 * 640];
 
 inline bool InBatch(long X, long Y) { return Batch.On && X >= Batch.X1 && X <= Batch.X2 && Y >= Batch.Y1 && Y <= Batch.Y2; }
+// The box X1..X2 x Y1..Y2 (ordered) lies in the batch.
+inline bool BatchHolds(long X1, long Y1, long X2, long Y2) { return InBatch(X1, Y1) && InBatch(X2, Y2); }
 
 // The eight pixels of a plane byte, one a byte in screen order (bit 7 first), as 0 or 1.
 struct TSpread {
@@ -143,13 +145,17 @@ void StartBatch(long X1, long Y1, long X2, long Y2, int Fill) {
   }
 }
 
+// The pixels of Mask (first pixel in bit 7) among the eight of the copy from At, in Color.
+inline void Blend8(Byte* At, Byte Mask, Byte Color) {
+  const std::uint64_t m = Spread.V[Mask] * 0xFF;
+  Store8(At, (Load8(At) & ~m) | (Color * 0x0101010101010101ULL & m));
+}
+
 // Paints the pixels of Mask in byte B of row Y with Color: in the batch's copy when it holds
 // them, else in every plane.
 inline void PaintByte(long Y, long B, Byte Mask, Byte Color) {
   if (InBatch(8 * B, Y)) {
-    Byte* const at = Chunky + Y * 640 + 8 * B;
-    const std::uint64_t m = Spread.V[Mask] * 0xFF;
-    Store8(at, (Load8(at) & ~m) | (Color * 0x0101010101010101ULL & m));
+    Blend8(Chunky + Y * 640 + 8 * B, Mask, Color);
     return;
   }
   const long ofs = Y * RowBytes + B;
@@ -193,22 +199,8 @@ void WinPlot(long X, long Y, Byte Color) {
   if (GfxCommon::Fits16(X, Y)) WinPutPixel(static_cast<Integer>(X), static_cast<Integer>(Y), Color);
 }
 
-// The batch's walk of a clipped line, one store a pixel. After j steps the minor coordinate has
-// moved floor(A + j B) from its start, A = (R + 1/2) / (2 dMaj), B = dMin / dMaj, R the walk's
-// remainder there (A < 1 and the true sum lies at least 2^-34 from any integer). Both are held
-// with 52 fraction bits, each within 2^-51: after at most 640 steps the sum is within 2^-41 of
-// the true one, so its whole part is exact, and no step waits on the one before. MinStep: the
-// minor step's move in the copy (known to the compiler for each of the four directions).
-template <long MinStep>
-[[gnu::noinline]] void ChunkyRun(Byte* At, long N, std::uint64_t F, std::uint64_t Step, long MajStep, Byte Color) {
-  for (; N > 0; --N) {
-    At[MinStep * static_cast<long>(F >> 52)] = Color;
-    At += MajStep;
-    F += Step;
-  }
-}
-
-// 2^52 / (2 dMaj), the scale of the walk's fractions; a table spares short lines the division.
+// 2^52 / (2 dMaj), the scale of the walk's fractions below (0 for a point); a table spares the
+// short lines of a map the division.
 struct TUnits {
   double V[1024];
   constexpr TUnits() : V() {
@@ -220,17 +212,31 @@ inline double UnitOf(long long DMaj) {
   return DMaj < 1024 ? Units.V[DMaj] : 0x1p52 / (2.0 * static_cast<double>(DMaj));
 }
 
-void ChunkyWalk(const GfxCommon::TWalk& W, Byte Color) {
-  const long n = static_cast<long>(W.KHi - W.K) + 1;
-  const double unit = UnitOf((W.IncR1 - W.IncR2) / 2);
+// The batch's walk of a line, one store a pixel. After j steps the minor coordinate has moved
+// floor(A + j B) from its start, A = (R + 1/2) / (2 dMaj), B = dMin / dMaj, R the walk's
+// remainder there (A < 1 and the true sum lies at least 2^-34 from any integer). Both are held
+// with 52 fraction bits, each within 2^-51: after at most 640 steps the sum is within 2^-41 of
+// the true one, so its whole part is exact, and no step waits on the one before. TwoDMin is
+// 2 dMin; the move of a major and of a minor step in the copy are MajStep and MinStep.
+inline void ChunkySteps(Byte* At, long N, long long DMaj, long long R, long long TwoDMin, long MajStep, long MinStep,
+                        Byte Color) {
+  const double unit = UnitOf(DMaj);
   // Below 2^62: converted as signed numbers (one instruction).
-  const std::uint64_t f = static_cast<std::uint64_t>(static_cast<long long>((static_cast<double>(W.D - W.IncR2) + 0.5) * unit));
-  const std::uint64_t step = static_cast<std::uint64_t>(static_cast<long long>(static_cast<double>(W.IncR1) * unit));
-  Byte* const at = Chunky + (W.XMajor ? W.Min * 640 + W.Maj : W.Maj * 640 + W.Min);
-  if (W.XMajor)
-    (W.SMin > 0 ? ChunkyRun<640> : ChunkyRun<-640>)(at, n, f, step, static_cast<long>(W.SMaj), Color);
-  else
-    (W.SMin > 0 ? ChunkyRun<1> : ChunkyRun<-1>)(at, n, f, step, static_cast<long>(W.SMaj) * 640, Color);
+  std::uint64_t f = static_cast<std::uint64_t>(static_cast<long long>((static_cast<double>(R) + 0.5) * unit));
+  const std::uint64_t step = static_cast<std::uint64_t>(static_cast<long long>(static_cast<double>(TwoDMin) * unit));
+  for (; N > 0; --N) {
+    At[MinStep * static_cast<long>(f >> 52)] = Color;
+    At += MajStep;
+    f += step;
+  }
+}
+
+// A clipped walk in the batch's copy: from its first visible step on.
+void ChunkyWalk(const GfxCommon::TWalk& W, Byte Color) {
+  const long sMaj = static_cast<long>(W.SMaj), sMin = static_cast<long>(W.SMin);
+  ChunkySteps(Chunky + (W.XMajor ? W.Min * 640 + W.Maj : W.Maj * 640 + W.Min), static_cast<long>(W.KHi - W.K) + 1,
+              (W.IncR1 - W.IncR2) / 2, W.D - W.IncR2, W.IncR1, W.XMajor ? sMaj : sMaj * 640, W.XMajor ? sMin * 640 : sMin,
+              Color);
 }
 
 // The planes' walk: four masked stores a pixel; the minor step chosen without a branch (the
@@ -253,9 +259,7 @@ void PlanarWalk(const GfxCommon::TWalk& W, Byte Color) {
   }
 }
 
-// Bresenham's line through WinPutPixel: only the part strictly inside the window and on the
-// screen is walked, each of its points painted directly.
-// Every other line: cut to the box, then walked in the planes, or in the batch's copy when the
+// Every line but those of the common case in WinLine: cut to the box, then walked in the planes, or in the batch's copy when the
 // box lies in it, or point by point. Kept apart so the common case above stays small.
 [[gnu::noinline]] void ClipAndWalk(long long X1, long long Y1, long long X2, long long Y2, long long xMin, long long yMin,
                                    long long xMax, long long yMax, Byte Color) {
@@ -263,34 +267,28 @@ void PlanarWalk(const GfxCommon::TWalk& W, Byte Color) {
   if (!GfxCommon::ClipWalk(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, w)) return;
   if (!Batch.On)
     PlanarWalk(w, Color);
-  else if (!(InBatch(xMin, yMin) && InBatch(xMax, yMax)))
+  else if (!BatchHolds(xMin, yMin, xMax, yMax))
     ClippedWalk(w, [Color](long long x, long long y) { SetPix(static_cast<long>(x), static_cast<long>(y), Color); });
   else
     ChunkyWalk(w, Color);
 }
 
+// Bresenham's line through WinPutPixel: only the part strictly inside the window and on the
+// screen is walked, each of its points painted directly.
 inline void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color) {
   if (!Open()) return;
   const long long xMin = std::max<long long>(WinMinX + 1LL, 0), xMax = std::min<long long>(WinMaxX - 1LL, MaxX);
   const long long yMin = std::max<long long>(WinMinY + 1LL, 0), yMax = std::min<long long>(WinMaxY - 1LL, MaxY);
   if (Batch.On && X1 >= xMin && X1 <= xMax && Y1 >= yMin && Y1 <= yMax && X2 >= xMin && X2 <= xMax && Y2 >= yMin &&
-      Y2 <= yMax && InBatch(xMin, yMin) && InBatch(xMax, yMax)) {
-    // Seen whole, in the batch: the walk from its start, inline (most lines of a map).
+      Y2 <= yMax && BatchHolds(xMin, yMin, xMax, yMax)) {
+    // Seen whole, in the batch: the walk from its start, without the clipping (most lines of a
+    // map); its remainder there is dMaj.
     const long dx = static_cast<long>(X2 - X1), dy = static_cast<long>(Y2 - Y1);
     const long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const bool xMajor = adx > ady;
     const long dMaj = xMajor ? adx : ady, dMin = xMajor ? ady : adx;
     const long sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -640 : 640;
-    const long majStep = xMajor ? sx : sy, minStep = xMajor ? sy : sx;
-    const double unit = UnitOf(dMaj);
-    std::uint64_t f = static_cast<std::uint64_t>(static_cast<long long>((static_cast<double>(dMaj) + 0.5) * unit));
-    const std::uint64_t step = static_cast<std::uint64_t>(static_cast<long long>(static_cast<double>(2 * dMin) * unit));
-    Byte* at = Chunky + Y1 * 640 + X1;
-    for (long n = dMaj + 1; n > 0; --n) {
-      at[minStep * static_cast<long>(f >> 52)] = Color;
-      at += majStep;
-      f += step;
-    }
+    ChunkySteps(Chunky + Y1 * 640 + X1, dMaj + 1, dMaj, dMaj, 2 * dMin, xMajor ? sx : sy, xMajor ? sy : sx, Color);
     return;
   }
   ClipAndWalk(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, Color);
@@ -330,14 +328,9 @@ Byte Glyph(Byte c, int r) { return Chars ? (*Chars)[c][r] : 0; }
 
 // One character cell of the horizontal text routines, with the slant.
 void DrawCell(long X, long Y, Byte c, Byte Color) {
-  if (Chars && InBatch(X, Y) && InBatch(X + 8, Y + 7)) {
+  if (Chars && BatchHolds(X, Y, X + 8, Y + 7)) {
     // The whole cell (slanted or not) in the batch's copy: each row one masked store.
-    const std::uint64_t ink = Color * 0x0101010101010101ULL;
-    for (int r = 0; r < 8; ++r) {
-      Byte* const at = Chunky + (Y + r) * 640 + (Italic ? X + 1 - r / 4 : X);
-      const std::uint64_t m = Spread.V[(*Chars)[c][r]] * 0xFF;
-      Store8(at, (Load8(at) & ~m) | (ink & m));
-    }
+    for (int r = 0; r < 8; ++r) Blend8(Chunky + (Y + r) * 640 + (Italic ? X + 1 - r / 4 : X), (*Chars)[c][r], Color);
     return;
   }
   for (int r = 0; r < 8; ++r) {
@@ -571,11 +564,9 @@ void FillOfsPixel(Integer X, Integer Y, Byte Mask, Byte Color) {
   const Word ux = static_cast<Word>(X);
   const Word b = ux >> 3;
   if (b > 79 || Y < 0 || Y > static_cast<Integer>(MaxY) || !Open()) return;
-  if (InBatch(ux, Y) && InBatch(ux + 7L, Y)) {
+  if (BatchHolds(ux, Y, ux + 7L, Y)) {
     // The eight pixels from X on, in one masked store to the batch's copy.
-    Byte* const at = Chunky + Y * 640L + ux;
-    const std::uint64_t m = Spread.V[Mask] * 0xFF;
-    Store8(at, (Load8(at) & ~m) | (Color * 0x0101010101010101ULL & m));
+    Blend8(Chunky + Y * 640L + ux, Mask, Color);
     return;
   }
   const int s = ux & 7;
@@ -655,7 +646,7 @@ void Circle(Integer X, Integer Y, Integer R, Byte Color) {
   const long x = X, y = Y, r = R;
   const bool inside = Open() && x - r > WinMinX && x + r < WinMaxX && y - r > WinMinY && y + r < WinMaxY &&
                       x - r >= 0 && x + r <= MaxX && y - r >= 0 && y + r <= MaxY;
-  if (inside && InBatch(x - r, y - r) && InBatch(x + r, y + r))
+  if (inside && BatchHolds(x - r, y - r, x + r, y + r))
     walk([Color](long px, long py) { Chunky[py * 640 + px] = Color; });
   else if (inside && !Batch.On)
     walk([paint = TPaint(Color)](long px, long py) { paint(py * RowBytes + (px >> 3), static_cast<Byte>(0x80 >> (px & 7))); });
