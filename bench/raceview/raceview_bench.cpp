@@ -59,29 +59,10 @@ double MemcpyNs() {
 
 // A texture file "textures\NAME" of 2^OX x 2^OY texels in the 8x8x4 palette, as a "TX" picture.
 void WriteTexture(const std::string& Name, int OX, int OY, int Seed) {
-  const int W = 1 << OX, H = 1 << OY, RowLen = (W + 3) & ~3;
-  std::vector<std::uint8_t> B(1078, 0);
-  auto Put32 = [&](std::size_t At, std::uint32_t V) {
-    for (int i = 0; i < 4; ++i) B[At + i] = static_cast<std::uint8_t>(V >> (8 * i));
-  };
-  B[0] = 'T';
-  B[1] = 'X';
-  Put32(10, 1078);
-  Put32(14, 40);
-  Put32(18, static_cast<std::uint32_t>(W));
-  Put32(22, static_cast<std::uint32_t>(H));
-  B[26] = 1;
-  B[28] = 8;
-  static const std::uint8_t RG[8] = {0, 36, 73, 109, 146, 182, 219, 255}, BL[4] = {0, 85, 170, 255};
-  for (int i = 0; i < 256; ++i) {
-    B[54 + i * 4] = BL[i >> 6];
-    B[55 + i * 4] = RG[(i >> 3) & 7];
-    B[56 + i * 4] = RG[i & 7];
-  }
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < RowLen; ++x)
-      B.push_back(static_cast<std::uint8_t>(x < W ? ((x * 7 + y * 13 + Seed * 29) ^ (y / 4)) & 255 : 0));
-  Put32(2, static_cast<std::uint32_t>(B.size()));
+  const int W = 1 << OX, H = 1 << OY;
+  const auto B = TestMaps::TxPicture(W, H, [&](int x, int y) {
+    return static_cast<std::uint8_t>(x < W ? ((x * 7 + y * 13 + Seed * 29) ^ (y / 4)) & 255 : 0);
+  });
   TestMaps::WriteFile("textures\\" + Name, B);
 }
 

@@ -1,6 +1,7 @@
 // TestMaps: sample maps built in code.
 #include "track/testmaps/testmaps.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
@@ -92,6 +93,32 @@ std::vector<Byte> MapFileBytes() {
   Rtl::Erase(F);
   Rtl::IOResult();
   return out;
+}
+
+std::vector<Byte> TxPicture(int W, int H, const std::function<Byte(int X, int Y)>& Texel) {
+  std::vector<Byte> B(1078, 0);
+  const auto Put32 = [&](std::size_t At, std::uint32_t V) {
+    for (int i = 0; i < 4; ++i) B[At + i] = static_cast<Byte>(V >> (8 * i));
+  };
+  B[0] = 'T';
+  B[1] = 'X';
+  Put32(10, 1078);
+  Put32(14, 40);
+  Put32(18, static_cast<std::uint32_t>(W));
+  Put32(22, static_cast<std::uint32_t>(H));
+  B[26] = 1;
+  B[28] = 8;
+  static const Byte RG[8] = {0, 36, 73, 109, 146, 182, 219, 255}, BL[4] = {0, 85, 170, 255};
+  for (int i = 0; i < 256; ++i) {
+    B[54 + i * 4] = BL[i >> 6];
+    B[55 + i * 4] = RG[(i >> 3) & 7];
+    B[56 + i * 4] = RG[i & 7];
+  }
+  const int RowLen = (W + 3) & ~3;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < RowLen; ++x) B.push_back(Texel(x, y));
+  Put32(2, static_cast<std::uint32_t>(B.size()));
+  return B;
 }
 
 bool WriteFile(const std::string& FileName, const std::vector<Byte>& Bytes) {

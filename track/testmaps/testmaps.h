@@ -2,6 +2,7 @@
 // models, objects, textures), written as the four map files through the map unit.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ bool Save(const std::string& FileName);
 std::vector<Byte> MapFileBytes();
 // Writes Bytes to the DOS name FileName (a file of any content, for the readers' tests).
 bool WriteFile(const std::string& FileName, const std::vector<Byte>& Bytes);
+// The bytes of a "TX" texture of W x H texels in the 8x8x4 palette (so the texels keep their
+// indices): Texel(x, y) gives each byte of row y in file order, x up to the row's length
+// rounded to 4 (the padding included).
+std::vector<Byte> TxPicture(int W, int H, const std::function<Byte(int X, int Y)>& Texel);
 // Reads a whole file by its DOS name; empty when it cannot be opened.
 std::vector<Byte> ReadFile(const std::string& FileName);
 

@@ -84,32 +84,9 @@ void Feed(const TInput& In, const std::function<void()>& Build) {
   RaceViewFuzz::AfterFrame = nullptr;
 }
 
-// A "TX" texture of W x H texels.
+// A "TX" texture of W x H texels: a checkerboard of indices 18 and 82.
 Bytes Texture(int W, int H) {
-  Bytes B(1078, 0);
-  auto Put32 = [&](std::size_t At, std::uint32_t V) {
-    for (int i = 0; i < 4; ++i) B[At + i] = static_cast<std::uint8_t>(V >> (8 * i));
-  };
-  B[0] = 'T';
-  B[1] = 'X';
-  Put32(10, 1078);
-  Put32(14, 40);
-  Put32(18, static_cast<std::uint32_t>(W));
-  Put32(22, static_cast<std::uint32_t>(H));
-  B[26] = 1;
-  B[28] = 8;
-  // The 8x8x4 palette, so the texels keep their indices.
-  static const std::uint8_t RG[8] = {0, 36, 73, 109, 146, 182, 219, 255}, BL[4] = {0, 85, 170, 255};
-  for (int i = 0; i < 256; ++i) {
-    B[54 + i * 4] = BL[i >> 6];
-    B[55 + i * 4] = RG[(i >> 3) & 7];
-    B[56 + i * 4] = RG[i & 7];
-  }
-  const int RowLen = (W + 3) & ~3;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < RowLen; ++x) B.push_back(static_cast<std::uint8_t>(18 + ((x + y) & 1) * 64));
-  Put32(2, static_cast<std::uint32_t>(B.size()));
-  return B;
+  return TestMaps::TxPicture(W, H, [](int x, int y) { return static_cast<std::uint8_t>(18 + ((x + y) & 1) * 64); });
 }
 
 // The frame without lines: sky, the band into the fog, ground.
