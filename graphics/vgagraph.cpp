@@ -218,17 +218,22 @@ inline double UnitOf(long long DMaj) {
 // with 52 fraction bits, each within 2^-51: after at most 640 steps the sum is within 2^-41 of
 // the true one, so its whole part is exact, and no step waits on the one before. TwoDMin is
 // 2 dMin; the move of a major and of a minor step in the copy are MajStep and MinStep.
+inline std::uint64_t Fraction(double Numerator, double Unit) {
+  // Below 2^62: converted as a signed number (one instruction).
+  return static_cast<std::uint64_t>(static_cast<long long>(Numerator * Unit));
+}
+inline void Steps(Byte* At, long N, std::uint64_t F, std::uint64_t Step, long MajStep, long MinStep, Byte Color) {
+  for (; N > 0; --N) {
+    At[MinStep * static_cast<long>(F >> 52)] = Color;
+    At += MajStep;
+    F += Step;
+  }
+}
 inline void ChunkySteps(Byte* At, long N, long long DMaj, long long R, long long TwoDMin, long MajStep, long MinStep,
                         Byte Color) {
   const double unit = UnitOf(DMaj);
-  // Below 2^62: converted as signed numbers (one instruction).
-  std::uint64_t f = static_cast<std::uint64_t>(static_cast<long long>((static_cast<double>(R) + 0.5) * unit));
-  const std::uint64_t step = static_cast<std::uint64_t>(static_cast<long long>(static_cast<double>(TwoDMin) * unit));
-  for (; N > 0; --N) {
-    At[MinStep * static_cast<long>(f >> 52)] = Color;
-    At += MajStep;
-    f += step;
-  }
+  Steps(At, N, Fraction(static_cast<double>(R) + 0.5, unit), Fraction(static_cast<double>(TwoDMin), unit), MajStep,
+        MinStep, Color);
 }
 
 // A clipped walk in the batch's copy: from its first visible step on.
@@ -292,6 +297,153 @@ inline void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte
     return;
   }
   ClipAndWalk(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, Color);
+}
+
+// The walks of a list's lines seen whole in the batch, all set up before any is walked: the
+// set-up of one line no longer waits for the end of the walk before it (whose length no branch
+// predictor learns), and four lines are set up at once.
+//
+// Such a line has dMaj < 640 and starts with the remainder dMaj, so the fraction of ChunkySteps
+// after j steps is (2 dMaj + 1 + 4 j dMin) / (4 dMaj): an odd number over an even one, at least
+// 1 / (4 dMaj) > 1 / 2560 from any integer. Here it is held with 22 fraction bits in 32: the
+// start and the step are cut down (by less than one unit each, and at most 2^-29 units too
+// high), so after j < 640 steps the sum lies less than 641 units below the true one and less
+// than 2^-19 above it, well inside the 2^22 / 2560 > 1638 units of the margin: the whole part
+// is that of the exact walk.
+//
+// Each walk goes two pixels a step; its first pixel is painted once more ahead of the steps, so
+// that an odd count leaves an even rest behind it (the same pixels, the same colour).
+struct TWholeWalks {
+  static constexpr int Size = 256;
+  std::int32_t First[Size];  // the first pixel in the copy
+  std::int32_t Start[Size];  // the first pair's first pixel
+  std::int32_t Pairs[Size];  // -1: not seen whole, through ClipAndWalk
+  std::uint32_t F[Size], Step[Size];
+  std::int32_t MajStep[Size], MinStep[Size];
+};
+
+// 2^22 / (2 dMaj), the scale of the 22-bit fractions.
+struct TUnits22 {
+  double V[640];
+  constexpr TUnits22() : V() {
+    for (int k = 1; k < 640; ++k) V[k] = 0x1p22 / (2.0 * k);
+  }
+};
+constexpr TUnits22 Units22;
+
+// One line's set-up (the lines past the last group of four, and machines without SSE2).
+void SetUpWalk(const TLongLine& L, int I, long long xMin, long long yMin, long long xMax, long long yMax, TWholeWalks& W) {
+  const long long X1 = L.X1, Y1 = L.Y1, X2 = L.X2, Y2 = L.Y2;
+  const bool whole = (X1 >= xMin) & (X1 <= xMax) & (Y1 >= yMin) & (Y1 <= yMax) & (X2 >= xMin) & (X2 <= xMax) &
+                     (Y2 >= yMin) & (Y2 <= yMax);
+  const long dx = static_cast<long>(X2 - X1), dy = static_cast<long>(Y2 - Y1);
+  const long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx > ady;
+  const long dMaj = whole ? (xMajor ? adx : ady) : 0, dMin = whole ? (xMajor ? ady : adx) : 0;
+  const long sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -640 : 640;
+  const long maj = xMajor ? sx : sy;
+  const double unit = Units22.V[dMaj];
+  const std::uint32_t step = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<double>(2 * dMin) * unit));
+  const bool odd = (dMaj & 1) == 0;  // dMaj + 1 pixels
+  W.First[I] = static_cast<std::int32_t>(Y1 * 640 + X1);
+  W.Start[I] = static_cast<std::int32_t>(Y1 * 640 + X1 + (odd ? maj : 0));
+  W.Pairs[I] = whole ? static_cast<std::int32_t>((dMaj + 1) >> 1) : -1;
+  W.F[I] = static_cast<std::uint32_t>(static_cast<std::int32_t>((static_cast<double>(dMaj) + 0.5) * unit)) + (odd ? step : 0);
+  W.Step[I] = step;
+  W.MajStep[I] = static_cast<std::int32_t>(maj);
+  W.MinStep[I] = static_cast<std::int32_t>(xMajor ? sy : sx);
+}
+
+#if defined(__SSE2__)
+inline __m128i Select(__m128i Mask, __m128i A, __m128i B) {
+  return _mm_or_si128(_mm_and_si128(Mask, A), _mm_andnot_si128(Mask, B));
+}
+// The 22-bit fractions of four lanes: trunc(N * Unit) for numerators N (doubles of two lanes each).
+inline __m128i Fractions22(__m128d N01, __m128d N23, __m128d U01, __m128d U23) {
+  return _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_mul_pd(N01, U01)), _mm_cvttpd_epi32(_mm_mul_pd(N23, U23)));
+}
+
+// The same set-up for lines I..I + 3, the same values lane by lane.
+void SetUpWalks(const TLongLine* L, int I, long long xMin, long long yMin, long long xMax, long long yMax, TWholeWalks& W) {
+  __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&L[I].X1));
+  __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&L[I + 1].X1));
+  __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&L[I + 2].X1));
+  __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&L[I + 3].X1));
+  const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);  // X1 X1' Y1 Y1'
+  const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);  // X2 X2' Y2 Y2'
+  const __m128i x1 = _mm_unpacklo_epi64(t0, t1), y1 = _mm_unpackhi_epi64(t0, t1);
+  const __m128i x2 = _mm_unpacklo_epi64(t2, t3), y2 = _mm_unpackhi_epi64(t2, t3);
+  // The box lies on the screen: its limits and their neighbours fit in 32 bits.
+  const __m128i loX = _mm_set1_epi32(static_cast<int>(xMin - 1)), hiX = _mm_set1_epi32(static_cast<int>(xMax + 1));
+  const __m128i loY = _mm_set1_epi32(static_cast<int>(yMin - 1)), hiY = _mm_set1_epi32(static_cast<int>(yMax + 1));
+  const __m128i inX = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(x1, loX), _mm_cmplt_epi32(x1, hiX)),
+                                    _mm_and_si128(_mm_cmpgt_epi32(x2, loX), _mm_cmplt_epi32(x2, hiX)));
+  const __m128i inY = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(y1, loY), _mm_cmplt_epi32(y1, hiY)),
+                                    _mm_and_si128(_mm_cmpgt_epi32(y2, loY), _mm_cmplt_epi32(y2, hiY)));
+  const __m128i whole = _mm_and_si128(inX, inY);
+  // Differences of the lines seen whole only (the others' could leave 32 bits).
+  const __m128i dx = _mm_and_si128(whole, _mm_sub_epi32(x2, x1)), dy = _mm_and_si128(whole, _mm_sub_epi32(y2, y1));
+  const __m128i sdx = _mm_srai_epi32(dx, 31), sdy = _mm_srai_epi32(dy, 31);
+  const __m128i adx = _mm_sub_epi32(_mm_xor_si128(dx, sdx), sdx), ady = _mm_sub_epi32(_mm_xor_si128(dy, sdy), sdy);
+  const __m128i xMajor = _mm_cmpgt_epi32(adx, ady);
+  const __m128i dMaj = Select(xMajor, adx, ady), dMin = Select(xMajor, ady, adx);
+  const __m128i sx = _mm_or_si128(sdx, _mm_set1_epi32(1));
+  const __m128i sy = _mm_add_epi32(_mm_and_si128(sdy, _mm_set1_epi32(-1280)), _mm_set1_epi32(640));
+  const __m128i maj = Select(xMajor, sx, sy);
+  alignas(16) std::int32_t m[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(m), dMaj);
+  const __m128d u01 = _mm_set_pd(Units22.V[m[1]], Units22.V[m[0]]), u23 = _mm_set_pd(Units22.V[m[3]], Units22.V[m[2]]);
+  const __m128i twoMin = _mm_add_epi32(dMin, dMin);
+  const __m128i step = Fractions22(_mm_cvtepi32_pd(twoMin), _mm_cvtepi32_pd(_mm_unpackhi_epi64(twoMin, twoMin)), u01, u23);
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128i f = Fractions22(_mm_add_pd(_mm_cvtepi32_pd(dMaj), half),
+                                _mm_add_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(dMaj, dMaj)), half), u01, u23);
+  const __m128i odd = _mm_cmpeq_epi32(_mm_and_si128(dMaj, _mm_set1_epi32(1)), _mm_setzero_si128());
+  const __m128i first = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(y1, 9), _mm_slli_epi32(y1, 7)), x1);
+  const __m128i pairs = _mm_or_si128(_mm_and_si128(whole, _mm_srli_epi32(_mm_add_epi32(dMaj, _mm_set1_epi32(1)), 1)),
+                                     _mm_andnot_si128(whole, _mm_set1_epi32(-1)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(W.First + I), first);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(W.Start + I), _mm_add_epi32(first, _mm_and_si128(odd, maj)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(W.Pairs + I), pairs);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(W.F + I), _mm_add_epi32(f, _mm_and_si128(odd, step)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(W.Step + I), step);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(W.MajStep + I), maj);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(W.MinStep + I), Select(xMajor, sy, sx));
+}
+#endif
+
+void BatchLines(const TLongLine* L, int Count, long long xMin, long long yMin, long long xMax, long long yMax) {
+  TWholeWalks w;
+  for (int first = 0; first < Count; first += TWholeWalks::Size) {
+    const int n = std::min(TWholeWalks::Size, Count - first);
+    const TLongLine* const l = L + first;
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) SetUpWalks(l, i, xMin, yMin, xMax, yMax, w);
+#endif
+    for (; i < n; ++i) SetUpWalk(l[i], i, xMin, yMin, xMax, yMax, w);
+    for (i = 0; i < n; ++i) {
+      const Byte c = l[i].Color;
+      if (w.Pairs[i] < 0) {
+        ClipAndWalk(l[i].X1, l[i].Y1, l[i].X2, l[i].Y2, xMin, yMin, xMax, yMax, c);
+        continue;
+      }
+      Chunky[w.First[i]] = c;
+      Byte* at = Chunky + w.Start[i];
+      Byte* next = at + w.MajStep[i];
+      const long minor = w.MinStep[i], maj2 = 2L * w.MajStep[i];
+      const std::uint32_t step = w.Step[i], step2 = 2 * step;
+      std::uint32_t f = w.F[i], g = f + step;
+      for (long k = w.Pairs[i]; k > 0; --k) {
+        at[minor * static_cast<long>(f >> 22)] = c;
+        next[minor * static_cast<long>(g >> 22)] = c;
+        at += maj2;
+        next += maj2;
+        f += step2;
+        g += step2;
+      }
+    }
+  }
 }
 
 // Pixels X1..X2 (ordered, on the screen) of row Y straight into the planes: masked end bytes,
@@ -591,6 +743,16 @@ void HorLine(Integer X1, Integer X2, Integer Y, Byte Color) {
 void Line(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color) { WinLine(X1, Y1, X2, Y2, Color); }
 
 void LongLine(Longint X1, Longint Y1, Longint X2, Longint Y2, Byte Color) { WinLine(X1, Y1, X2, Y2, Color); }
+
+void LongLines(const TLongLine* Lines, int Count) {
+  if (!Open() || Count <= 0) return;
+  const long long xMin = std::max<long long>(WinMinX + 1LL, 0), xMax = std::min<long long>(WinMaxX - 1LL, MaxX);
+  const long long yMin = std::max<long long>(WinMinY + 1LL, 0), yMax = std::min<long long>(WinMaxY - 1LL, MaxY);
+  if (Batch.On && BatchHolds(xMin, yMin, xMax, yMax))
+    BatchLines(Lines, Count, xMin, yMin, xMax, yMax);
+  else
+    for (int i = 0; i < Count; ++i) WinLine(Lines[i].X1, Lines[i].Y1, Lines[i].X2, Lines[i].Y2, Lines[i].Color);
+}
 
 void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte Color) {
   long double Dx = X1 - X2, Dy = Y1 - Y2;

@@ -73,6 +73,14 @@ void Line(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color);
 // Line between 32-bit ends: the pixels of the same Bresenham walk that lie strictly inside the
 // window, found without walking the rest (ends within 16 bits give Line's own pixels).
 void LongLine(Longint X1, Longint Y1, Longint X2, Longint Y2, Byte Color);
+// Many lines, one after another, each painted as LongLine paints it; in a batch that holds the
+// window the lines seen whole are set up together before any is walked (a map's thousands of
+// short lines).
+struct TLongLine {
+  Longint X1, Y1, X2, Y2;
+  Byte Color;
+};
+void LongLines(const TLongLine* Lines, int Count);
 void ExLine(long double X1, long double Y1, long double X2, long double Y2, Byte Color);
 void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color);
 void Bar(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color);
@@ -93,7 +101,7 @@ void PutMouse(Integer X, Integer Y);
 void ReadMouse(TText FileName);  // empty name: the built-in arrow
 void SetMouseColor(Byte Color);
 
-bool BufferToBmp256(TText FileName);
+bool BufferToBmp256(TText FileName);  // 640x480 8-bit BMP, safe save; false when not written whole
 
 // A batch of drawing: from BeginBatch to EndBatch, what is painted inside the rectangle (widened
 // to whole bytes, cut to the screen) is kept one byte a pixel and put into the planes at the
@@ -102,6 +110,6 @@ bool BufferToBmp256(TText FileName);
 // code that reads Buffer itself must end it. Fill 0..15: the batch starts with
 // Bar(X1, Y1, X2, Y2, Fill), cheaper than painting it.
 void BeginBatch(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Fill = -1);
-void EndBatch();  // 640x480 8-bit BMP, safe save; false when not written whole
+void EndBatch();
 
 }  // namespace VGAGraph

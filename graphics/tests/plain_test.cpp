@@ -245,6 +245,59 @@ TEST_F(Plain, SixteenColourBatchPaintsWhatDirectPaintingDoes) {
   VGAGraph::CloseGraph();
 }
 
+// A list of lines paints what the plain walk of each line paints, one after another: in a batch
+// that holds the window or not, lines seen whole of every length, lines crossing the window's
+// edge and lines far beyond it.
+TEST_F(Plain, SixteenColourLineListsAreTheirPlainWalks) {
+  VGAGraph::UnitInit();
+  VGAGraph::InitGraph(VGAGraph::VGA_640X480);
+  std::mt19937 g(29);
+  const auto paint = [](const std::vector<VGAGraph::TLongLine>& L, bool Batch) {
+    if (Batch) VGAGraph::BeginBatch(VGAGraph::WinMinX, VGAGraph::WinMinY, VGAGraph::WinMaxX, VGAGraph::WinMaxY);
+    VGAGraph::LongLines(L.data(), static_cast<int>(L.size()));
+    if (Batch) VGAGraph::EndBatch();
+  };
+  const auto plain = [](const std::vector<VGAGraph::TLongLine>& L) {
+    for (const auto& l : L) PlainBresenham(l.X1, l.Y1, l.X2, l.Y2, [&](long long x, long long y) { VgaWinPlot(x, y, l.Color); });
+  };
+  for (int n = 0; n < 300; ++n) {
+    RandomVgaWindow(g);
+    const bool batch = n % 4 != 3;
+    std::vector<VGAGraph::TLongLine> lines(g() % 300);
+    for (auto& l : lines) {
+      const long long far = g() % 10 == 0 ? 20000 : 0;  // the plain walk goes all the way
+      l.X1 = static_cast<Rtl::Longint>(End(g, 640, far));
+      l.Y1 = static_cast<Rtl::Longint>(End(g, 480, far));
+      const int len = g() % 3 == 0 ? 700 : 12;  // short lines like a minimap's, or across the screen
+      l.X2 = static_cast<Rtl::Longint>(g() % 2 ? End(g, 640, far) : l.X1 + static_cast<int>(g() % (2 * len + 1)) - len);
+      l.Y2 = static_cast<Rtl::Longint>(g() % 2 ? End(g, 480, far) : l.Y1 + static_cast<int>(g() % (2 * len + 1)) - len);
+      l.Color = static_cast<Rtl::Byte>(g() % 16);
+    }
+    Noise(static_cast<unsigned>(n));
+    paint(lines, batch);
+    const auto got = Planes();
+    Noise(static_cast<unsigned>(n));
+    plain(lines);
+    ASSERT_EQ(got, Planes()) << "list " << n << " of " << lines.size() << " lines, batch " << batch;
+  }
+  // The longest lines seen whole, every slope: from a corner across the whole screen, four at a
+  // time (the same line, set up together).
+  VGAGraph::WinMinX = VGAGraph::WinMinY = -1;
+  VGAGraph::WinMaxX = 640;
+  VGAGraph::WinMaxY = 480;
+  for (int k = 0; k < 480 + 480; ++k) {
+    const Rtl::Longint x2 = k < 480 ? 639 : k - 480, y2 = k < 480 ? k : 479;
+    const std::vector<VGAGraph::TLongLine> four(4, VGAGraph::TLongLine{0, 0, x2, y2, 14});
+    VGAGraph::ClearBuffer();
+    paint(four, true);
+    const auto got = Planes();
+    VGAGraph::ClearBuffer();
+    plain(four);
+    ASSERT_EQ(got, Planes()) << "line to " << x2 << ", " << y2;
+  }
+  VGAGraph::CloseGraph();
+}
+
 // The ring sector's rule, row by row and column by column, through PutPixel.
 void PlainFillPie(double X, double Y, double R1, double R2, double A1, double A2, Rtl::Byte Color) {
   const double s1 = 5 * Rtl::Sin(A1), c1 = 6 * Rtl::Cos(A1), s2 = 5 * Rtl::Sin(A2), c2 = 6 * Rtl::Cos(A2);
