@@ -38,7 +38,24 @@ void FrameAll(Integer X1, Integer Y1, Integer X2, Integer Y2) {
     if (y > maxY) maxY = y;
   };
   const int n = L.Count < 0 ? 0 : (L.Count > MaxLines ? MaxLines : L.Count);
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Both ends of a line at once: lanes X1 Y1 X2 Y2 of 16 bits.
+  if (n > 0) {
+    __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&L.Lines[0].X1)), hi = lo;
+    for (; i < n; ++i) {
+      const __m128i e = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&L.Lines[i].X1));
+      lo = _mm_min_epi16(lo, e);
+      hi = _mm_max_epi16(hi, e);
+    }
+    lo = _mm_min_epi16(lo, _mm_srli_epi64(lo, 32));
+    hi = _mm_max_epi16(hi, _mm_srli_epi64(hi, 32));
+    const int l = _mm_cvtsi128_si32(lo), h = _mm_cvtsi128_si32(hi);
+    take(static_cast<Integer>(l), static_cast<Integer>(l >> 16));
+    take(static_cast<Integer>(h), static_cast<Integer>(h >> 16));
+  }
+#endif
+  for (; i < n; ++i) {
     take(L.Lines[i].X1, L.Lines[i].Y1);
     take(L.Lines[i].X2, L.Lines[i].Y2);
   }

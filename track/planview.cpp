@@ -1,6 +1,7 @@
 // Models: the map seen from above on the 16-colour screen, for the editor's plan view and for
 // the overview maps of the editor and the game.
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "graphics/vgagraph.h"
@@ -98,10 +99,69 @@ struct TLineColours {
 };
 constexpr TLineColours LineColour;
 
+// The lines to draw, gathered and painted together in table order.
+class TLineList {
+ public:
+  void Add(Longint AX, Longint AY, Longint BX, Longint BY, Byte C) {
+    List[K++] = {AX, AY, BX, BY, C};
+    if (K == Block) Flush();
+  }
+#if defined(__SSE2__)
+  void Add(__m128i Ends, Byte C) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&List[K].X1), Ends);
+    List[K++].Color = C;
+    if (K == Block) Flush();
+  }
+#endif
+  void Flush() {
+    VGAGraph::LongLines(List, K);
+    K = 0;
+  }
+
+ private:
+  static constexpr int Block = 256;
+  VGAGraph::TLongLine List[Block];
+  int K = 0;
+};
+
+// A one-pixel line in the editor is drawn as a small circle.
+void Point(TLineList& Draw, Longint X, Longint Y, Byte C) {
+  Draw.Flush();
+  Circle32(X, Y, 2, C);
+}
+
 void Lines(const TView& V, bool Mini) {
   const TMap& L = *Map.DataL;
   const int n = L.Count < 0 ? 0 : (L.Count > MaxLines ? MaxLines : L.Count);
-  for (int i = 0; i < n; ++i) {
+  TLineList draw;
+  int i = 0;
+#if defined(__SSE2__)
+  // With a moderate scale no product of a 16-bit difference leaves the 32-bit range: all four
+  // ends of a line are projected at once, rounded as Round rounds, and tested together.
+  if (std::abs(V.S) <= 16384) {
+    const __m128d sh = _mm_set_pd(V.SY, V.SX), s = _mm_set1_pd(V.S);
+    const __m128i lo = _mm_set_epi32(V.Y1, V.X1, V.Y1, V.X1), hi = _mm_set_epi32(V.Y2, V.X2, V.Y2, V.X2);
+    for (; i < n; ++i) {
+      const TLine& l = L.Lines[i];
+      const Byte c = LineColour.V[l.Kind];
+      if (c == 0) continue;
+      __m128i e = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&l.X1));  // X1 Y1 X2 Y2, 16 bits each
+      e = _mm_srai_epi32(_mm_unpacklo_epi16(e, e), 16);
+      const __m128i a = _mm_cvtpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(e), sh), s));
+      const __m128i b = _mm_cvtpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(e, e)), sh), s));
+      const __m128i p = _mm_add_epi32(_mm_unpacklo_epi64(a, b), lo);  // ax ay bx by
+      // The rejection tests: both ends before or both beyond the rectangle in x or in y.
+      const int before = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(p, lo)));
+      const int beyond = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(p, hi)));
+      if ((before & (before >> 2)) | (beyond & (beyond >> 2))) continue;
+      if (!Mini && _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, _mm_shuffle_epi32(p, _MM_SHUFFLE(1, 0, 3, 2))))) == 15)
+        Point(draw, _mm_cvtsi128_si32(p), _mm_cvtsi128_si32(_mm_shuffle_epi32(p, 1)), c);
+      else
+        draw.Add(p, c);
+    }
+  }
+#endif
+  for (; i < n; ++i) {
     const TLine& l = L.Lines[i];
     const Byte c = LineColour.V[l.Kind];
     if (c == 0) continue;
@@ -112,10 +172,11 @@ void Lines(const TView& V, bool Mini) {
     V.Pair(l.Y1, l.Y2, V.SY, V.Y1, ay, by);
     if (V.Rejected(ax, ay, bx, by)) continue;
     if (ax == bx && ay == by && !Mini)
-      Circle32(ax, ay, 2, c);
+      Point(draw, ax, ay, c);
     else
-      LongLine(ax, ay, bx, by, c);
+      draw.Add(ax, ay, bx, by, c);
   }
+  draw.Flush();
 }
 
 void Start(const TView& V, bool Mini) {

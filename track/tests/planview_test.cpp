@@ -1,13 +1,17 @@
 // Plan view and minimap: golden frames of typical views and the pixels that show each rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "graphics/vgagraph.h"
 #include "platform/platform.h"
@@ -231,6 +235,80 @@ TEST_F(PlanView, TenKilometreLinesAtScaleTenAreTheExactWalkCutToTheView) {
     EXPECT_FALSE(want.empty());
     EXPECT_EQ(PixelsOf(2, X1, Y1, X2, Y2), want) << c.x1 << "," << c.y1;
   }
+}
+
+// The map's lines painted one at a time straight into the planes, as the plan view defines them:
+// the background, then each line in table order (projected, rejected, a point in the editor
+// drawn as a circle of radius 2).
+void LinesOneByOne(int SX, int SY, double S, bool Mini) {
+  const int saved[4] = {VGAGraph::WinMinX, VGAGraph::WinMinY, VGAGraph::WinMaxX, VGAGraph::WinMaxY};
+  VGAGraph::WinMinX = X1;
+  VGAGraph::WinMinY = Y1;
+  VGAGraph::WinMaxX = X2;
+  VGAGraph::WinMaxY = Y2;
+  VGAGraph::Bar(X1, Y1, X2, Y2, 1);
+  const auto p = [&](double v, int Sh, int Base) { return Base + Rtl::Round((v - Sh) * S); };
+  for (int i = 0; i < Map.DataL->Count; ++i) {
+    const Models::TLine& l = Map.DataL->Lines[i];
+    const int colour[4] = {2, 6, 8, 3};
+    if (l.Kind > Models::kArc) continue;
+    const Rtl::Byte c = static_cast<Rtl::Byte>(colour[l.Kind]);
+    const Rtl::Longint ax = p(l.X1, SX, X1), ay = p(l.Y1, SY, Y1), bx = p(l.X2, SX, X1), by = p(l.Y2, SY, Y1);
+    if ((ax < X1 && bx < X1) || (ay < Y1 && by < Y1) || (ax > X2 && bx > X2) || (ay > Y2 && by > Y2)) continue;
+    if (ax == bx && ay == by && !Mini) {
+      if (ax >= -32768 && ax <= 32767 && ay >= -32768 && ay <= 32767)
+        VGAGraph::Circle(static_cast<Rtl::Integer>(ax), static_cast<Rtl::Integer>(ay), 2, c);
+    } else {
+      VGAGraph::LongLine(ax, ay, bx, by, c);
+    }
+  }
+  VGAGraph::WinMinX = saved[0];
+  VGAGraph::WinMinY = saved[1];
+  VGAGraph::WinMaxX = saved[2];
+  VGAGraph::WinMaxY = saved[3];
+}
+
+TEST_F(PlanView, ManyLinesArePaintedAsOneByOneInTableOrder) {
+  // Random maps of crossing lines of every kind (marked ones, points, lines reaching far out of
+  // the view) at scales with every projection path, on a random screen: the view's planes must
+  // be those of the lines painted one at a time.
+  std::mt19937 g(20261223);
+  const double scales[] = {1, 0.173, 10, 3.7, -0.5, 16384, 16385, 1e6, -40000};
+  int compared = 0;
+  for (int round = 0; round < 60; ++round) {
+    const double S = scales[round % (sizeof scales / sizeof *scales)];
+    const bool mini = round % 2 == 1;
+    Begin();
+    const int SX = 2000 + static_cast<int>(g() % 3000), SY = 2000 + static_cast<int>(g() % 3000);
+    // Start and finish at the origin, which these views never show.
+    TestMaps::SetStart(0, 0, 0);
+    TestMaps::SetFinish(0, 0, 0, 0);
+    const auto near = [&](int Sh) { return Sh + static_cast<int>(std::lround(200 / S)) + static_cast<int>(g() % 41) - 20; };
+    const int n = 50 + static_cast<int>(g() % 900);
+    for (int i = 0; i < n; ++i) {
+      const int x = near(SX), y = near(SY);
+      const int len = g() % 8 == 0 ? static_cast<int>(g() % 6000) : static_cast<int>(g() % 40);
+      const Rtl::Byte kinds[] = {Models::kFlat, Models::kWall, Models::kHWall, Models::kArc, Models::kArc1, 200};
+      const auto clamp = [](int v) { return static_cast<Rtl::Integer>(std::clamp(v, 0, 32767)); };
+      TestMaps::AddLine(clamp(x), clamp(y), clamp(x + static_cast<int>(g() % (2 * len + 1)) - len),
+                        clamp(g() % 5 == 0 ? y : y + static_cast<int>(g() % (2 * len + 1)) - len), kinds[g() % 6]);
+    }
+    const double startX = X1 + (0.0 - SX) * S, startY = Y1 + (0.0 - SY) * S;
+    if (std::abs(startX - 200) < 300 || std::abs(startY - 200) < 300) continue;
+    for (int i = 0; i < VGAGraph::VideoSize; ++i)
+      for (int p = 0; p < 4; ++p) VGAGraph::Buffer[p][i] = static_cast<Rtl::Byte>(g());
+    std::vector<Rtl::Byte> screen[4];
+    for (int p = 0; p < 4; ++p) screen[p].assign(VGAGraph::Buffer[p], VGAGraph::Buffer[p] + VGAGraph::VideoSize);
+    LinesOneByOne(SX, SY, S, mini);
+    std::vector<Rtl::Byte> want[4];
+    for (int p = 0; p < 4; ++p) want[p].assign(VGAGraph::Buffer[p], VGAGraph::Buffer[p] + VGAGraph::VideoSize);
+    for (int p = 0; p < 4; ++p) std::copy(screen[p].begin(), screen[p].end(), VGAGraph::Buffer[p]);
+    Models::StandShow(X1, Y1, X2, Y2, static_cast<Rtl::Integer>(SX), static_cast<Rtl::Integer>(SY), S, mini);
+    for (int p = 0; p < 4; ++p)
+      ASSERT_TRUE(std::equal(want[p].begin(), want[p].end(), VGAGraph::Buffer[p])) << "scale " << S << " round " << round;
+    ++compared;
+  }
+  EXPECT_GT(compared, 40);
 }
 
 TEST_F(PlanView, ZeroLengthLineIsACircleInTheEditorAndAPixelInTheMinimap) {
