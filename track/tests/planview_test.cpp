@@ -273,7 +273,7 @@ TEST_F(PlanView, ManyLinesArePaintedAsOneByOneInTableOrder) {
   // the view) at scales with every projection path, on a random screen: the view's planes must
   // be those of the lines painted one at a time.
   std::mt19937 g(20261223);
-  const double scales[] = {1, 0.173, 10, 3.7, -0.5, 16384, 16385, 1e6, -40000};
+  const double scales[] = {1, 0.173, 10, 3.7, -0.5, 16384, 16385, 60000, -40000};  // no end beyond 32 bits
   int compared = 0;
   for (int round = 0; round < 60; ++round) {
     const double S = scales[round % (sizeof scales / sizeof *scales)];
