@@ -326,37 +326,54 @@ void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byt
     std::memset(stamp, 0, sizeof stamp);
     call = 1;
   }
-  for (Longint i = first; i <= last; ++i) {
-    const double dy = i - Y;
-    if (estimate) {
-      const auto near = [&](double k, double c, double s) {  // cross(c, s) give or take Slack
-        return std::fabs(s) > 0.001 ? X + dy * k : X + (dy * c > 0 ? 65535.0 : -65535.0);
-      };
-      // The crossings that give L and R (none where the span is open on that side).
-      bool hasL = true, hasR = true;
-      double eL = 0, eR = 0;
-      if (s1 > 0 && s2 > 0) {
-        eL = near(k2, c2, s2), eR = near(k1, c1, s1);
-      } else if (s1 > 0) {
-        hasL = false, eR = i < Y ? near(k2, c2, s2) : near(k1, c1, s1);
-      } else if (s2 > 0) {
-        hasR = false, eL = i < Y ? near(k1, c1, s1) : near(k2, c2, s2);
-      } else {
-        eL = near(k1, c1, s1), eR = near(k2, c2, s2);
-      }
-      const double Slack = 1e-9 * (1 + std::fabs(X) + std::fabs(eL - X) + std::fabs(eR - X));
-      // L = ceil of its crossing and R = floor of its own, so a crossing beyond the other gives
-      // L > R; the later corrections of L and R never reopen such a span.
-      if ((hasL && hasR && eL - eR > 2 * Slack) || (hasR && (eR < -Slack || X - H > eR + Slack)) ||
-          (hasL && (eL > 319 + Slack || X + H < eL - Slack)))
-        continue;
-      // A span that lies wholly inside the inner circle: every d falls short of R1 * R1.
-      if (hasL && hasR && modest(R1)) {
-        // (An estimate: 5/6 as one factor, well inside the margin.)
-        const double m = (std::max(std::fabs(eL - Slack - X), std::fabs(eR + Slack - X)) + 1) * (5.0 / 6.0);
-        if (dy * dy + m * m < R1 * R1 - 1e-6 * (1 + R1 * R1)) continue;
-      }
+  // The estimated crossings that give L and R at a row (none where the span is open on that
+  // side); within the rows on one side of the centre each is linear in dy (or constant).
+  struct TEstimate {
+    bool HasL = true, HasR = true;
+    double EL = 0, ER = 0, Slack = 0;
+  };
+  const auto estimateAt = [&](Longint i, double dy) {
+    const auto near = [&](double k, double c, double s) {  // cross(c, s) give or take Slack
+      return std::fabs(s) > 0.001 ? X + dy * k : X + (dy * c > 0 ? 65535.0 : -65535.0);
+    };
+    TEstimate e;
+    if (s1 > 0 && s2 > 0) {
+      e.EL = near(k2, c2, s2), e.ER = near(k1, c1, s1);
+    } else if (s1 > 0) {
+      e.HasL = false, e.ER = i < Y ? near(k2, c2, s2) : near(k1, c1, s1);
+    } else if (s2 > 0) {
+      e.HasR = false, e.EL = i < Y ? near(k1, c1, s1) : near(k2, c2, s2);
+    } else {
+      e.EL = near(k1, c1, s1), e.ER = near(k2, c2, s2);
     }
+    e.Slack = 1e-9 * (1 + std::fabs(X) + std::fabs(e.EL - X) + std::fabs(e.ER - X));
+    return e;
+  };
+  // The tests that show a row draws nothing, one bit each, with the slack taken Widen times.
+  // L = ceil of its crossing and R = floor of its own, so a crossing beyond the other gives
+  // L > R; the later corrections of L and R never reopen such a span. The last test: a span that
+  // lies wholly inside the inner circle, every d short of R1 * R1 (5/6 as one factor: an
+  // estimate well inside the margin).
+  const bool inner = modest(R1);
+  const double innerLimit = R1 * R1 - 1e-6 * (1 + R1 * R1);
+  const auto emptyTests = [&](const TEstimate& e, double dy, double Widen, double InnerLimit) {
+    const double sl = Widen * e.Slack;
+    unsigned t = 0;
+    if (e.HasL && e.HasR && e.EL - e.ER > 2 * sl) t |= 1;
+    if (e.HasR && e.ER < -sl) t |= 2;
+    if (e.HasR && X - H > e.ER + sl) t |= 4;
+    if (e.HasL && e.EL > 319 + sl) t |= 8;
+    if (e.HasL && X + H < e.EL - sl) t |= 16;
+    if (e.HasL && e.HasR && inner) {
+      const double m = Widen == 1 ? (std::max(std::fabs(e.EL - sl - X), std::fabs(e.ER + sl - X)) + 1) * (5.0 / 6.0)
+                                  : (std::max(std::fabs(e.EL - X), std::fabs(e.ER - X)) + sl + 1) * (5.0 / 6.0);
+      if (dy * dy + m * m < InnerLimit) t |= 32;
+    }
+    return t;
+  };
+  const auto row = [&](Longint i) {
+    const double dy = i - Y;
+    if (estimate && emptyTests(estimateAt(i, dy), dy, 1, innerLimit)) return;
     auto cross = [&](double c, double s) { return X + q(dy * c, s); };
     double L, R;
     if (s1 > 0 && s2 > 0) {
@@ -372,7 +389,7 @@ void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byt
       L = HRound(cross(c1, s1));
       R = LRound(cross(c2, s2));
     }
-    if (X - H > R || R < 0 || X + H < L || L >= 320) continue;
+    if (X - H > R || R < 0 || X + H < L || L >= 320) return;
     if (X - H > L) L = LRound(X - H);
     if (L < 0) L = 0;
     if (X + H < R) R = HRound(X + H);
@@ -388,6 +405,24 @@ void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byt
       const double d = dy * dy + ddx2[x];
       if (R1 * R1 <= d && d <= R2 * R2) Plot(x, i, Color);
     }
+  };
+  // Rows in blocks of eight on one side of the centre row: each test above, made a little wider,
+  // is a convex function of dy there being negative, so when one test holds at both ends of a
+  // block it holds for every row between, and the block is passed over; else its rows are
+  // taken one by one.
+  const double blockLimit = innerLimit - 1e-9 * (1 + R1 * R1);
+  for (Longint i = first; i <= last;) {
+    Longint end = i;
+    const Longint b = std::min<Longint>(i + 7, last);
+    if (estimate && b > i && (b < Y || i > Y)) {
+      const double dyA = i - Y, dyB = b - Y;
+      if (emptyTests(estimateAt(i, dyA), dyA, 2, blockLimit) & emptyTests(estimateAt(b, dyB), dyB, 2, blockLimit)) {
+        i = b + 1;
+        continue;
+      }
+      end = b;
+    }
+    for (; i <= end; ++i) row(i);
   }
 }
 
