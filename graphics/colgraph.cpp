@@ -349,15 +349,16 @@ void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byt
     e.Slack = 1e-9 * (1 + std::fabs(X) + std::fabs(e.EL - X) + std::fabs(e.ER - X));
     return e;
   };
-  // The tests that show a row draws nothing, one bit each, with the slack taken Widen times.
+  // The tests that show a row draws nothing, one bit each; for the ends of a block (below) with
+  // twice the slack, an upper bound of the span's distance and a lower inner limit.
   // L = ceil of its crossing and R = floor of its own, so a crossing beyond the other gives
   // L > R; the later corrections of L and R never reopen such a span. The last test: a span that
   // lies wholly inside the inner circle, every d short of R1 * R1 (5/6 as one factor: an
   // estimate well inside the margin).
   const bool inner = modest(R1);
-  const double innerLimit = R1 * R1 - 1e-6 * (1 + R1 * R1);
-  const auto emptyTests = [&](const TEstimate& e, double dy, double Widen, double InnerLimit) {
-    const double sl = Widen * e.Slack;
+  const double innerLimit = R1 * R1 - 1e-6 * (1 + R1 * R1), blockLimit = innerLimit - 1e-9 * (1 + R1 * R1);
+  const auto emptyTests = [&](const TEstimate& e, double dy, bool BlockEnd) {
+    const double sl = BlockEnd ? 2 * e.Slack : e.Slack;
     unsigned t = 0;
     if (e.HasL && e.HasR && e.EL - e.ER > 2 * sl) t |= 1;
     if (e.HasR && e.ER < -sl) t |= 2;
@@ -365,15 +366,15 @@ void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byt
     if (e.HasL && e.EL > 319 + sl) t |= 8;
     if (e.HasL && X + H < e.EL - sl) t |= 16;
     if (e.HasL && e.HasR && inner) {
-      const double m = Widen == 1 ? (std::max(std::fabs(e.EL - sl - X), std::fabs(e.ER + sl - X)) + 1) * (5.0 / 6.0)
-                                  : (std::max(std::fabs(e.EL - X), std::fabs(e.ER - X)) + sl + 1) * (5.0 / 6.0);
-      if (dy * dy + m * m < InnerLimit) t |= 32;
+      const double m = BlockEnd ? (std::max(std::fabs(e.EL - X), std::fabs(e.ER - X)) + sl + 1) * (5.0 / 6.0)
+                                : (std::max(std::fabs(e.EL - sl - X), std::fabs(e.ER + sl - X)) + 1) * (5.0 / 6.0);
+      if (dy * dy + m * m < (BlockEnd ? blockLimit : innerLimit)) t |= 32;
     }
     return t;
   };
   const auto row = [&](Longint i) {
     const double dy = i - Y;
-    if (estimate && emptyTests(estimateAt(i, dy), dy, 1, innerLimit)) return;
+    if (estimate && emptyTests(estimateAt(i, dy), dy, false)) return;
     auto cross = [&](double c, double s) { return X + q(dy * c, s); };
     double L, R;
     if (s1 > 0 && s2 > 0) {
@@ -410,13 +411,12 @@ void FillPie(double X, double Y, double R1, double R2, double A1, double A2, Byt
   // is a convex function of dy there being negative, so when one test holds at both ends of a
   // block it holds for every row between, and the block is passed over; else its rows are
   // taken one by one.
-  const double blockLimit = innerLimit - 1e-9 * (1 + R1 * R1);
   for (Longint i = first; i <= last;) {
     Longint end = i;
     const Longint b = std::min<Longint>(i + 7, last);
     if (estimate && b > i && (b < Y || i > Y)) {
       const double dyA = i - Y, dyB = b - Y;
-      if (emptyTests(estimateAt(i, dyA), dyA, 2, blockLimit) & emptyTests(estimateAt(b, dyB), dyB, 2, blockLimit)) {
+      if (emptyTests(estimateAt(i, dyA), dyA, true) & emptyTests(estimateAt(b, dyB), dyB, true)) {
         i = b + 1;
         continue;
       }

@@ -212,16 +212,18 @@ inline double UnitOf(long long DMaj) {
   return DMaj < 1024 ? Units.V[DMaj] : 0x1p52 / (2.0 * static_cast<double>(DMaj));
 }
 
+// The whole part of Numerator * Unit in fixed point; below 2^62, converted as a signed number
+// (one instruction).
+inline std::uint64_t Fraction(double Numerator, double Unit) {
+  return static_cast<std::uint64_t>(static_cast<long long>(Numerator * Unit));
+}
+
 // The batch's walk of a line, one store a pixel. After j steps the minor coordinate has moved
 // floor(A + j B) from its start, A = (R + 1/2) / (2 dMaj), B = dMin / dMaj, R the walk's
 // remainder there (A < 1 and the true sum lies at least 2^-34 from any integer). Both are held
 // with 52 fraction bits, each within 2^-51: after at most 640 steps the sum is within 2^-41 of
 // the true one, so its whole part is exact, and no step waits on the one before. TwoDMin is
 // 2 dMin; the move of a major and of a minor step in the copy are MajStep and MinStep.
-inline std::uint64_t Fraction(double Numerator, double Unit) {
-  // Below 2^62: converted as a signed number (one instruction).
-  return static_cast<std::uint64_t>(static_cast<long long>(Numerator * Unit));
-}
 inline void Steps(Byte* At, long N, std::uint64_t F, std::uint64_t Step, long MajStep, long MinStep, Byte Color) {
   for (; N > 0; --N) {
     At[MinStep * static_cast<long>(F >> 52)] = Color;
@@ -278,22 +280,35 @@ void PlanarWalk(const GfxCommon::TWalk& W, Byte Color) {
     ChunkyWalk(w, Color);
 }
 
+// A line seen whole in the batch: its ends lie in the box (strictly inside the window, on the
+// screen), and its walk from the start has dMaj steps and these moves in the copy.
+inline bool InBox(long long X1, long long Y1, long long X2, long long Y2, long long xMin, long long yMin, long long xMax,
+                  long long yMax) {
+  return (X1 >= xMin) & (X1 <= xMax) & (Y1 >= yMin) & (Y1 <= yMax) & (X2 >= xMin) & (X2 <= xMax) & (Y2 >= yMin) &
+         (Y2 <= yMax);
+}
+struct TWholeLine {
+  long DMaj, DMin, MajStep, MinStep;
+};
+inline TWholeLine WholeLine(long long X1, long long Y1, long long X2, long long Y2) {
+  const long dx = static_cast<long>(X2 - X1), dy = static_cast<long>(Y2 - Y1);
+  const long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx > ady;
+  const long sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -640 : 640;
+  return {xMajor ? adx : ady, xMajor ? ady : adx, xMajor ? sx : sy, xMajor ? sy : sx};
+}
+
 // Bresenham's line through WinPutPixel: only the part strictly inside the window and on the
 // screen is walked, each of its points painted directly.
 inline void WinLine(long long X1, long long Y1, long long X2, long long Y2, Byte Color) {
   if (!Open()) return;
   const long long xMin = std::max<long long>(WinMinX + 1LL, 0), xMax = std::min<long long>(WinMaxX - 1LL, MaxX);
   const long long yMin = std::max<long long>(WinMinY + 1LL, 0), yMax = std::min<long long>(WinMaxY - 1LL, MaxY);
-  if (Batch.On && X1 >= xMin && X1 <= xMax && Y1 >= yMin && Y1 <= yMax && X2 >= xMin && X2 <= xMax && Y2 >= yMin &&
-      Y2 <= yMax && BatchHolds(xMin, yMin, xMax, yMax)) {
+  if (Batch.On && InBox(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax) && BatchHolds(xMin, yMin, xMax, yMax)) {
     // Seen whole, in the batch: the walk from its start, without the clipping (most lines of a
     // map); its remainder there is dMaj.
-    const long dx = static_cast<long>(X2 - X1), dy = static_cast<long>(Y2 - Y1);
-    const long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    const bool xMajor = adx > ady;
-    const long dMaj = xMajor ? adx : ady, dMin = xMajor ? ady : adx;
-    const long sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -640 : 640;
-    ChunkySteps(Chunky + Y1 * 640 + X1, dMaj + 1, dMaj, dMaj, 2 * dMin, xMajor ? sx : sy, xMajor ? sy : sx, Color);
+    const TWholeLine w = WholeLine(X1, Y1, X2, Y2);
+    ChunkySteps(Chunky + Y1 * 640 + X1, w.DMaj + 1, w.DMaj, w.DMaj, 2 * w.DMin, w.MajStep, w.MinStep, Color);
     return;
   }
   ClipAndWalk(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax, Color);
@@ -334,14 +349,9 @@ constexpr TUnits22 Units22;
 // One line's set-up (the lines past the last group of four, and machines without SSE2).
 void SetUpWalk(const TLongLine& L, int I, long long xMin, long long yMin, long long xMax, long long yMax, TWholeWalks& W) {
   const long long X1 = L.X1, Y1 = L.Y1, X2 = L.X2, Y2 = L.Y2;
-  const bool whole = (X1 >= xMin) & (X1 <= xMax) & (Y1 >= yMin) & (Y1 <= yMax) & (X2 >= xMin) & (X2 <= xMax) &
-                     (Y2 >= yMin) & (Y2 <= yMax);
-  const long dx = static_cast<long>(X2 - X1), dy = static_cast<long>(Y2 - Y1);
-  const long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  const bool xMajor = adx > ady;
-  const long dMaj = whole ? (xMajor ? adx : ady) : 0, dMin = whole ? (xMajor ? ady : adx) : 0;
-  const long sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -640 : 640;
-  const long maj = xMajor ? sx : sy;
+  const bool whole = InBox(X1, Y1, X2, Y2, xMin, yMin, xMax, yMax);
+  const TWholeLine g = WholeLine(X1, Y1, X2, Y2);
+  const long dMaj = whole ? g.DMaj : 0, dMin = whole ? g.DMin : 0, maj = g.MajStep;
   const double unit = Units22.V[dMaj];
   const std::uint32_t step = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<double>(2 * dMin) * unit));
   const bool odd = (dMaj & 1) == 0;  // dMaj + 1 pixels
@@ -351,7 +361,7 @@ void SetUpWalk(const TLongLine& L, int I, long long xMin, long long yMin, long l
   W.F[I] = static_cast<std::uint32_t>(static_cast<std::int32_t>((static_cast<double>(dMaj) + 0.5) * unit)) + (odd ? step : 0);
   W.Step[I] = step;
   W.MajStep[I] = static_cast<std::int32_t>(maj);
-  W.MinStep[I] = static_cast<std::int32_t>(xMajor ? sy : sx);
+  W.MinStep[I] = static_cast<std::int32_t>(g.MinStep);
 }
 
 #if defined(__SSE2__)

@@ -20,22 +20,6 @@ struct TView {
   double S;
   Longint PX(double x) const { return X1 + Rtl::Round((x - SX) * S); }
   Longint PY(double y) const { return Y1 + Rtl::Round((y - SY) * S); }
-  // Two columns (Base X1, Sh SX) or two rows at once: the same values as PX or PY.
-  void Pair(double a, double b, double Sh, Longint Base, Longint& A, Longint& B) const {
-#if defined(__SSE2__)
-    // Both products inside the 32-bit range (not NaN): one conversion, rounding as Round does.
-    const __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b, a), _mm_set1_pd(Sh)), _mm_set1_pd(S));
-    const __m128d in = _mm_and_pd(_mm_cmpgt_pd(v, _mm_set1_pd(-2147483648.0)), _mm_cmplt_pd(v, _mm_set1_pd(2147483647.0)));
-    if (_mm_movemask_pd(in) == 3) {
-      const __m128i r = _mm_cvtpd_epi32(v);
-      A = Base + _mm_cvtsi128_si32(r);
-      B = Base + _mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1));
-      return;
-    }
-#endif
-    A = Base + Rtl::Round((a - Sh) * S);
-    B = Base + Rtl::Round((b - Sh) * S);
-  }
   // Both ends on the same side outside the rectangle: nothing of the segment can show.
   bool Rejected(Longint ax, Longint ay, Longint bx, Longint by) const {
     return (ax < X1 && bx < X1) || (ay < Y1 && by < Y1) || (ax > X2 && bx > X2) || (ay > Y2 && by > Y2);
@@ -165,11 +149,7 @@ void Lines(const TView& V, bool Mini) {
     const TLine& l = L.Lines[i];
     const Byte c = LineColour.V[l.Kind];
     if (c == 0) continue;
-    // The rejection tests, the columns first: most lines outside lie beside the view.
-    Longint ax, bx, ay, by;
-    V.Pair(l.X1, l.X2, V.SX, V.X1, ax, bx);
-    if ((ax < V.X1 && bx < V.X1) || (ax > V.X2 && bx > V.X2)) continue;
-    V.Pair(l.Y1, l.Y2, V.SY, V.Y1, ay, by);
+    const Longint ax = V.PX(l.X1), ay = V.PY(l.Y1), bx = V.PX(l.X2), by = V.PY(l.Y2);
     if (V.Rejected(ax, ay, bx, by)) continue;
     if (ax == bx && ay == by && !Mini)
       Point(draw, ax, ay, c);
